@@ -1,0 +1,260 @@
+// Drafts a clinical note from a client's quote. The draft is deterministic and
+// never states a fact the quote does not hold: the client's words are quoted,
+// themes are offered as hints to confirm, and everything else is a bracketed
+// placeholder for the clinician to fill in.
+(function (root) {
+  "use strict";
+
+  const FORMATS = {
+    SOAP: [
+      ["subjective", "Subjective"],
+      ["objective", "Objective"],
+      ["assessment", "Assessment"],
+      ["risk", "Risk"],
+      ["plan", "Plan"],
+    ],
+    DAP: [
+      ["data", "Data"],
+      ["assessment", "Assessment"],
+      ["risk", "Risk"],
+      ["plan", "Plan"],
+    ],
+    BIRP: [
+      ["behavior", "Behavior"],
+      ["intervention", "Intervention"],
+      ["response", "Response"],
+      ["risk", "Risk"],
+      ["plan", "Plan"],
+    ],
+    GIRP: [
+      ["goals", "Goals"],
+      ["intervention", "Intervention"],
+      ["response", "Response"],
+      ["risk", "Risk"],
+      ["plan", "Plan"],
+    ],
+  };
+
+  // Each theme is a hint only; the pattern looks for the client's own wording.
+  const THEMES = [
+    ["sleep", /\b(sleep\w*|insomnia|awake|waking|wake up|woke up|nightmares?|tired|exhausted|\d{1,2} ?(am|a\.m))\b/i],
+    ["mood", /\b(sad|down|depressed|depression|hopeless|low|crying|cried|empty|numb|miserable|feel like this)\b/i],
+    ["anxiety", /\b(anxious|anxiety|worried|worry|worrying|panic\w*|nervous|on edge|scared|afraid)\b/i],
+    ["stress", /\b(stress\w*|overwhelm\w*|pressure|a mess|too much|burn(ed|t)? out|burnout)\b/i],
+    ["work", /\b(work|job|boss|cowork\w*|colleague\w*|office|shift|career|fired|laid off)\b/i],
+    ["family", /\b(kids?|child|children|son|daughter|wife|husband|partner|mom|mum|mother|dad|father|parents?|family|brother|sister)\b/i],
+    ["irritability", /\b(snapped|snap|angry|anger|irritab\w*|yell(ed|ing)?|short[- ]tempered|frustrat\w*|lost my temper)\b/i],
+    ["relationships", /\b(relationship|boyfriend|girlfriend|friends?|breakup|broke up|divorce\w*|lonely|alone)\b/i],
+    ["substance use", /\b(drink\w*|drunk|alcohol|beer|wine|weed|cannabis|pills|using again)\b/i],
+    ["appetite", /\b(appetite|eating|ate|hungry|food)\b/i],
+    ["school", /\b(school|class(es)?|exams?|college|university|homework)\b/i],
+    ["health", /\b(pain|sick|illness|headaches?|doctor|medication|meds)\b/i],
+    ["grief", /\b(grief|griev\w*|passed away|died|funeral|loss)\b/i],
+  ];
+
+  // Words about harm to self or others. Matching them never produces a risk
+  // finding: the sentences are quoted as said and the clinician assesses.
+  const RISK = /\b(suicid\w*|kill(ing)? (my ?self)|end(ing)? (it all|my life|things)|hurt(ing)? (my ?self)|harm(ing)? (my ?self)|self[- ]?harm\w*|cut(ting)? (my ?self)|overdos\w*|better off dead|(don't|do not|dont) want to (live|be alive|be here|wake up)|no reason to live|want(ed)? to die|wish (i was|i were|i'd) dead|kill (him|her|them|someone|somebody)|hurt (him|her|them|someone|somebody|people))\b/i;
+
+  const VISIT_TYPES = { intake: "Intake", "follow-up": "Follow-up", crisis: "Crisis", "family": "Family session", group: "Group" };
+  const SETTINGS = { "in-person": "in person", telehealth: "telehealth", phone: "by phone" };
+  const MSE_FIELDS = [
+    ["appearance", "Appearance"],
+    ["behavior", "Behavior"],
+    ["speech", "Speech"],
+    ["mood", "Mood"],
+    ["affect", "Affect"],
+    ["thoughtProcess", "Thought process"],
+    ["thoughtContent", "Thought content"],
+    ["cognition", "Cognition"],
+    ["insight", "Insight"],
+    ["judgment", "Judgment"],
+  ];
+  const EVIDENCE_MAX = 200;
+
+  // Text from outside may carry carriage returns, control characters and
+  // broken surrogate pairs; none of them belongs in a note or a paste.
+  function cleanText(value) {
+    return String(value ?? "")
+      .replace(/\r\n?|[\u2028\u2029]/g, "\n")
+      .replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F]/g, "")
+      .replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, "\uFFFD")
+      .replace(/[ \t]+\n/g, "\n")
+      .replace(/\n{3,}/g, "\n\n")
+      .trim();
+  }
+
+  function normalizeFormat(format) {
+    const name = String(format ?? "").trim().toUpperCase();
+    return Object.hasOwn(FORMATS, name) ? name : "SOAP";
+  }
+
+  function sentencesOf(quote) {
+    return quote.split(/(?<=[.!?])\s+|\n+/).map((s) => s.trim()).filter(Boolean);
+  }
+
+  function cite(sentence) {
+    const chars = Array.from(sentence);
+    const shown = chars.length > EVIDENCE_MAX ? chars.slice(0, EVIDENCE_MAX).join("").trimEnd() + "…" : sentence;
+    return "\u201C" + shown + "\u201D";
+  }
+
+  // Curly apostrophes are folded only for matching, so quoted words stay as typed.
+  function matchable(sentence) {
+    return sentence.replace(/[\u2018\u2019\u02BC]/g, "'");
+  }
+
+  function findThemes(sentences) {
+    const found = [];
+    for (const [name, pattern] of THEMES) {
+      const hit = sentences.find((s) => pattern.test(matchable(s)));
+      if (hit) found.push({ name, evidence: hit });
+    }
+    return found;
+  }
+
+  function findRisk(sentences) {
+    return sentences.filter((s) => RISK.test(matchable(s)));
+  }
+
+  function describeVisit(options) {
+    const parts = [];
+    const visit = cleanText(options.visitType);
+    const setting = cleanText(options.setting);
+    if (visit) parts.push(VISIT_TYPES[visit] || visit);
+    if (setting) parts.push(SETTINGS[setting] || setting);
+    return parts.join(", ");
+  }
+
+  function observations(mse) {
+    const lines = [];
+    if (mse && typeof mse === "object") {
+      for (const [key, label] of MSE_FIELDS) {
+        const value = cleanText(mse[key]);
+        if (value) lines.push(label + ": " + value);
+      }
+    }
+    return lines;
+  }
+
+  function quoteLine(quote) {
+    return quote
+      ? "Client's words: \u201C" + quote + "\u201D"
+      : "[Client's words: no quote was given. Add what the client said.]";
+  }
+
+  function themeLines(themes) {
+    if (!themes.length) return ["Themes: none named in the quote. [Clinician to add]"];
+    const bySentence = new Map();
+    for (const t of themes) bySentence.set(t.evidence, (bySentence.get(t.evidence) || []).concat(t.name));
+    return [
+      "Themes named in the quote, to confirm: " + themes.map((t) => t.name).join(", ") + ".",
+      ...Array.from(bySentence, ([sentence, names]) => "- " + names.join(", ") + ": " + cite(sentence)),
+    ];
+  }
+
+  function riskText(riskSentences) {
+    if (!riskSentences.length) {
+      return "Risk was not assessed in this quote. [Clinician to assess and document risk]";
+    }
+    return [
+      "The client spoke about safety in their own words:",
+      ...riskSentences.map((s) => "- " + cite(s)),
+      "No risk finding is drawn from these words. [Clinician to assess and document risk]",
+    ].join("\n");
+  }
+
+  function observationText(obs, visit) {
+    const lines = [];
+    if (visit) lines.push("Session: " + visit + ".");
+    if (obs.length) lines.push(...obs);
+    else lines.push("[Observations: appearance, behavior, affect, speech. Not in the quote.]");
+    return lines.join("\n");
+  }
+
+  function draftSections(format, facts) {
+    const { quote, themes, risk, obs, visit } = facts;
+    const assessment = ["[Clinical assessment: clinician to write]", ...themeLines(themes)].join("\n");
+    const plan = "[Plan: interventions, homework, next session]";
+    const intervention = "[Interventions used in this session]";
+    const byKey = {
+      subjective: quoteLine(quote),
+      objective: observationText(obs, visit),
+      assessment,
+      risk: riskText(risk),
+      plan,
+      data: [quoteLine(quote), observationText(obs, visit)].join("\n"),
+      behavior: [quoteLine(quote), observationText(obs, visit)].join("\n"),
+      intervention,
+      response: format === "GIRP"
+        ? [quoteLine(quote), "[Client's response to interventions]", ...themeLines(themes)].join("\n")
+        : ["[Client's response to interventions]", ...themeLines(themes)].join("\n"),
+      goals: "[Treatment-plan goals addressed in this session]",
+    };
+    return FORMATS[format].map(([key, label]) => ({ key, label, text: byKey[key] }));
+  }
+
+  function headerOf(format, options, visit) {
+    const parts = [format + " note"];
+    const client = cleanText(options.clientLabel);
+    const date = cleanText(options.date);
+    if (client) parts.push("Client: " + client);
+    if (date) parts.push("Date: " + date);
+    if (visit) parts.push(visit);
+    return parts.join(" \u00B7 ");
+  }
+
+  // The whole note is rebuilt from its parts, so that an edited section is
+  // always what a whole-note copy or paste carries.
+  function render(model) {
+    const blocks = model.header ? [model.header] : [];
+    for (const s of model.sections) blocks.push(s.label + ":\n" + s.text);
+    return blocks.join("\n\n");
+  }
+
+  function compose(options) {
+    const opts = options && typeof options === "object" ? options : {};
+    const format = normalizeFormat(opts.format);
+    const quote = cleanText(opts.quote);
+    const sentences = sentencesOf(quote);
+    const visit = describeVisit(opts);
+    const facts = {
+      quote,
+      themes: findThemes(sentences),
+      risk: findRisk(sentences),
+      obs: observations(opts.mse),
+      visit,
+    };
+    const model = {
+      format,
+      header: headerOf(format, opts, visit),
+      sections: draftSections(format, facts),
+      themes: facts.themes.map((t) => t.name),
+      riskMentioned: facts.risk.length > 0,
+    };
+    model.text = render(model);
+    return model;
+  }
+
+  // An edited section is cleaned like a quote, and a section emptied by the
+  // clinician keeps a placeholder so no box is ever sent blank.
+  function withSections(model, texts) {
+    const sections = model.sections.map((s, i) => {
+      const text = cleanText(texts[i] ?? s.text);
+      return { key: s.key, label: s.label, text: text || "[" + s.label + ": clinician to complete]" };
+    });
+    const next = { ...model, sections };
+    next.text = render(next);
+    return next;
+  }
+
+  root.QuendleComposer = {
+    formats: Object.keys(FORMATS),
+    sectionsOf: (format) => FORMATS[normalizeFormat(format)].map(([key, label]) => ({ key, label })),
+    normalizeFormat,
+    cleanText,
+    compose,
+    render,
+    withSections,
+  };
+})(globalThis);
