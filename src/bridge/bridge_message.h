@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quendle {
+
+// The body the page posts to the shell: an object of typed values. A value of
+// the wrong type reads as absent, so every caller falls back to its default.
+class BridgeMessage {
+public:
+    // Nothing unless `body` is an object.
+    static std::optional<BridgeMessage> from(nlohmann::json body);
+    // Nothing unless `jsonText` parses as an object.
+    static std::optional<BridgeMessage> parse(std::string_view jsonText);
+
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
+    // An array whose elements are all strings.
+    std::optional<std::vector<std::string>> strings(std::string_view key) const;
+
+private:
+    explicit BridgeMessage(nlohmann::json body);
+    const nlohmann::json* find(std::string_view key) const;
+
+    nlohmann::json body_;
+};
+
+}  // namespace quendle
