@@ -165,7 +165,7 @@
             date: "2026-09-03",
             mse: {},
           });
-          const problems = model.format === format ? checkPayload(ehr, model, payload(ehr, model, "auto")) : ["format " + format + " not composed"];
+          const problems = model.format === format ? checkPayload(ehr, model, root.QuendleEHR.payload(ehr, model, "auto")) : ["format " + format + " not composed"];
           if (problems.length) failures.push({ id: ehr.id, format, problems });
         } catch (err) {
           failures.push({ id: ehr && ehr.id, format, problems: ["threw " + (err && err.name)] });

@@ -29,4 +29,11 @@ function loadPage(files, extra = {}) {
 
 const CORE = ["composer.js", "ehrs.js", "payload.js"];
 
-module.exports = { loadPage, CORE, WEB };
+// Values made inside the page's scope have that scope's prototypes; strict
+// deep equality wants plain copies.
+const plain = (value) => JSON.parse(JSON.stringify(value));
+
+// Runs script text in the page, as the shell's evaluate call does.
+const evaluate = (context, code) => vm.runInContext(code, context);
+
+module.exports = { loadPage, evaluate, plain, CORE, WEB };
