@@ -142,6 +142,7 @@
       unlock,
       unlockWithRecovery,
       changePassphrase: (p) => (requireUnlocked(), vault.changePassphrase(p)),
+      replaceRecoveryKey: () => (requireUnlocked(), vault.replaceRecoveryKey()),
       saveNote,
       deleteNote,
       saveDraft,

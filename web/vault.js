@@ -300,12 +300,23 @@
       store({ ...record, pass: { salt: toB64(salt), iterations, ...pass } });
     }
 
+    // For a clinician who lost the recovery key, or never saw it because the
+    // page locked while it was on screen: the old one stops working.
+    async function replaceRecoveryKey() {
+      if (!dataKey) throw fail("locked");
+      const bytes = randomBytes(RECOVERY_BYTES);
+      const salt = randomBytes(16);
+      const recovery = await wrap(dataKey, await recoveryKey(bytes, salt), AAD.recovery);
+      store({ ...record, recovery: { salt: toB64(salt), ...recovery } });
+      return encodeRecovery(bytes);
+    }
+
     function lock() {
       dataKey = null;
       record = null;
     }
 
-    return { status, setup, unlock, unlockWithRecovery, write, changePassphrase, lock };
+    return { status, setup, unlock, unlockWithRecovery, write, changePassphrase, replaceRecoveryKey, lock };
   }
 
   root.QuendleVault = { create, VaultError, STORAGE_KEY, MIN_ITERATIONS, MIN_PASSPHRASE, messages: MESSAGES };
