@@ -135,7 +135,7 @@
     model.sections.forEach((s, i) => {
       const id = "section-" + i;
       const label = Object.assign(doc.createElement("label"), { htmlFor: id, textContent: s.label });
-      const area = Object.assign(doc.createElement("textarea"), { id, value: s.text, rows: Math.min(12, Math.max(3, s.text.split("\n").length + 1)) });
+      const area = Object.assign(doc.createElement("textarea"), { id, value: s.text, rows: Math.min(14, Math.max(3, s.text.split("\n").length + Math.ceil(s.text.length / 80))) });
       area.dataset.index = String(i);
       area.addEventListener("input", scheduleAutosave);
       box.append(label, area);
