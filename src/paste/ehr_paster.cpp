@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bridge/bridge_message.h"
+#include "text/unicode.h"
 
 namespace quendle {
 
@@ -32,6 +33,23 @@ void EHRPaster::applyOptions(const BridgeMessage& message)
     slow = message.boolean("slow").value_or(false);
     delay = delayFrom(message.number("delayMs"), slow ? 0.32 : 0.18);
     tabDelay = delayFrom(message.number("tabDelayMs"), slow ? 0.28 : 0.20);
+}
+
+void EHRPaster::start(std::vector<std::string> list, bool tabs)
+{
+    stop();
+    for (auto& section : list) {
+        // A section of only white space would paste nothing, so it is dropped;
+        // a kept one keeps its white space.
+        if (!text::trimWhitespace(section).empty())
+            sections.push_back(std::move(section));
+    }
+    useTabs = tabs;
+}
+
+void EHRPaster::stop()
+{
+    sections.clear();
 }
 
 }  // namespace quendle

@@ -1,0 +1,160 @@
+#include "app/app_delegate.h"
+
+#include "app/app_texts.h"
+#include "app/navigation.h"
+#include "app/support_folder.h"
+#include "bridge/page_calls.h"
+#include "clipboard/clipboard_guard.h"
+#include "paste/ehr_paster.h"
+#include "platform/dialogs.h"
+#include "platform/web_view.h"
+
+namespace quendle {
+
+namespace {
+
+const MainWindowLayout mainWindowLayout{
+    texts::appName, 1280, 840, 900, 620, Colour{0.02, 0.03, 0.05, 1.0}, std::nullopt,
+};
+
+}  // namespace
+
+AppDelegate::AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& paster, LaunchOptions options)
+    : platform_(platform)
+    , guard_(guard)
+    , paster_(paster)
+    , options_(std::move(options))
+    , ehrBridge_(paster, paster, guard)
+{
+    ehrBridge_.app = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    ehrBridge_.app = nullptr;
+}
+
+void AppDelegate::launch()
+{
+    if (launched_)
+        return;
+    launched_ = true;
+
+    platform_.application.installMenuBar(buildMainMenu());
+    if (options_.isSelfTest) {
+        buildMainWindow();
+        readInbox();
+        platform_.application.activate();
+        if (window_)
+            window_->setTitle(texts::selfTestTitle);
+        return;
+    }
+    if (!showLegalNotice())
+        return;
+    buildMainWindow();
+    readInbox();
+    platform_.application.activate();
+}
+
+void AppDelegate::reopen()
+{
+    if (window_)
+        window_->present();
+}
+
+void AppDelegate::openURLs(const std::vector<std::string>&)
+{
+    // Quotes carried by URLs are taken in by the quote intake; until then an
+    // opened URL only starts the application.
+}
+
+void AppDelegate::didResignActive()
+{
+    paster_.checkTarget();
+}
+
+void AppDelegate::willTerminate()
+{
+    guard_.quit();
+}
+
+void AppDelegate::buildMainWindow()
+{
+    if (window_)
+        return;
+    auto layout = mainWindowLayout;
+    // A self-test never touches the clinician's stored notes.
+    if (!options_.isSelfTest)
+        layout.websiteDataFolder = (SupportFolder(options_.userDataFolder).path() / "web-data").string();
+    window_ = &platform_.windows.buildMainWindow(layout, *this);
+    window_->present();
+
+    const auto index = options_.web.findIndex();
+    if (!index) {
+        platform_.dialogs.runAlert(Alert{texts::missingFiles, "", {}});
+        return;
+    }
+    window_->loadFile(index->string());
+}
+
+bool AppDelegate::allowNavigation(std::string_view url)
+{
+    return allowsNavigation(url);
+}
+
+void AppDelegate::pageLoaded()
+{
+    evaluate(pagecall::nativeFlag());
+    deliverPendingQuote();
+}
+
+void AppDelegate::messagePosted(std::string_view json)
+{
+    ehrBridge_.handleMessageText(json);
+}
+
+void AppDelegate::deliverPendingQuote()
+{
+    if (!pendingQuote || pendingQuote->empty() || !window_)
+        return;
+    const auto quote = std::move(*pendingQuote);
+    pendingQuote.reset();
+    evaluate(pagecall::composeFromQuote(quote, pendingFormat));
+}
+
+void AppDelegate::readInbox()
+{
+    if (auto inbox = quendle::readInbox(SupportFolder(options_.userDataFolder).path())) {
+        pendingQuote = std::move(inbox->quote);
+        pendingFormat = std::move(inbox->format);
+    }
+}
+
+WebView* AppDelegate::webView()
+{
+    return window_ ? &window_->webView() : nullptr;
+}
+
+void AppDelegate::openLab(const std::string&, const std::vector<std::string>&)
+{
+    // The practice chart window is not part of this build yet.
+}
+
+void AppDelegate::exportNotes(const std::string&, const std::string&)
+{
+    // Export through a save dialog is not part of this build yet; the page
+    // gets no save result and says so itself.
+}
+
+void AppDelegate::openExternalLink(const std::string&)
+{
+    // No link host is allowed yet, so no link opens.
+}
+
+void AppDelegate::evaluate(const std::string& script)
+{
+    if (auto* view = webView())
+        view->evaluate(script);
+}
+
+}  // namespace quendle

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/web_resources.h"
+#include "bridge/bridge_host.h"
+#include "bridge/ehr_bridge.h"
+#include "platform/application.h"
+#include "platform/platform.h"
+#include "platform/windows.h"
+
+namespace quendle {
+
+class ClipboardGuard;
+class EHRPaster;
+class Scheduled;
+
+struct LaunchOptions {
+    // Runs the import self-test instead of the normal session.
+    bool isSelfTest = false;
+    // Runs the clipboard self-test and nothing else.
+    bool isClipboardSelfTest = false;
+    std::filesystem::path userDataFolder;
+    WebFolders web;
+};
+
+// The application: the launch sequence, the main window and its page, and
+// the hooks the platform calls. One per process.
+class AppDelegate : public ApplicationEvents, public PageHost, public BridgeHost {
+public:
+    AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& paster, LaunchOptions options);
+    ~AppDelegate() override;
+
+    // ApplicationEvents
+    void launch() override;
+    void reopen() override;
+    void openURLs(const std::vector<std::string>& urls) override;
+    void didResignActive() override;
+    void willTerminate() override;
+
+    // PageHost
+    bool allowNavigation(std::string_view url) override;
+    void pageLoaded() override;
+    void messagePosted(std::string_view json) override;
+
+    // BridgeHost
+    WebView* webView() override;
+    void openLab(const std::string& ehrName, const std::vector<std::string>& labels) override;
+    void exportNotes(const std::string& name, const std::string& text) override;
+    void openExternalLink(const std::string& url) override;
+
+    // Menu actions.
+    void showAbout();
+    void lockNow();
+    void runCompose();
+    void copyNote();
+    void pasteIntoEHR();
+    void fillEHRFields();
+
+    std::vector<Menu> buildMainMenu();
+    // True when the clinician accepted; otherwise the application is already
+    // quitting.
+    bool showLegalNotice();
+    void buildMainWindow();
+    void deliverPendingQuote();
+    void readInbox();
+
+    std::optional<std::string> pendingQuote;
+    std::string pendingFormat = "SOAP";
+
+private:
+    void evaluate(const std::string& script);
+
+    Platform& platform_;
+    ClipboardGuard& guard_;
+    EHRPaster& paster_;
+    const LaunchOptions options_;
+    EHRBridge ehrBridge_;
+    MainWindow* window_ = nullptr;
+    bool launched_ = false;
+};
+
+}  // namespace quendle

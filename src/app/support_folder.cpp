@@ -1,0 +1,63 @@
+#include "app/support_folder.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+namespace quendle {
+
+namespace fs = std::filesystem;
+
+SupportFolder::SupportFolder(fs::path userDataFolder)
+    : folder_(std::move(userDataFolder) / "QuendleRedidu")
+{
+}
+
+fs::path SupportFolder::path() const
+{
+    // Made with its mode from the start, so there is no moment in which
+    // others could open it.
+    std::error_code error;
+    fs::create_directories(folder_.parent_path(), error);
+    ::mkdir(folder_.c_str(), 0700);
+    return folder_;
+}
+
+std::optional<InboxQuote> readInbox(const fs::path& folder)
+{
+    const auto file = folder / "inbox.json";
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (error || size > largestInbox)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        return std::nullopt;
+
+    const auto json = nlohmann::json::parse(contents, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    for (const auto& [key, value] : json.items()) {
+        if (!value.is_string())
+            return std::nullopt;
+    }
+
+    // Used even when it cannot be deleted; then it comes again next launch.
+    fs::remove(file, error);
+    InboxQuote inbox{std::nullopt, "SOAP"};
+    if (const auto quote = json.find("quote"); quote != json.end())
+        inbox.quote = quote->get<std::string>();
+    if (const auto format = json.find("format"); format != json.end())
+        inbox.format = format->get<std::string>();
+    return inbox;
+}
+
+}  // namespace quendle

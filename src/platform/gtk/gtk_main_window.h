@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/web_view.h"
+#include "platform/windows.h"
+
+namespace quendle::gtk {
+
+// The main window: a menu bar above the one web view, which shows the page.
+class GtkMainWindow : public MainWindow, private WebView {
+public:
+    GtkMainWindow(const MainWindowLayout& layout, PageHost& host);
+    ~GtkMainWindow() override;
+
+    WebView& webView() override { return *this; }
+    void setTitle(std::string_view title) override;
+    void loadFile(const std::string& file) override;
+    void present() override;
+
+private:
+    void evaluateScript(std::string_view script, Completion completion) override;
+
+    struct Widgets;
+    std::unique_ptr<Widgets> widgets_;
+};
+
+}  // namespace quendle::gtk

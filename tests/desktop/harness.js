@@ -1,0 +1,137 @@
+// Drives the real application inside the private desktop: starts it with its
+// own data folder and page, and watches the X clipboard, where the tests'
+// pages put what they observed (through the shell's own copy message).
+'use strict';
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const binary = process.env.QUENDLE_BINARY;
+const pages = path.join(__dirname, 'pages');
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+async function waitFor(what, probe, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+function run(command, args) {
+  try {
+    return execFileSync(command, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'], timeout: 5000 });
+  } catch {
+    return '';
+  }
+}
+
+function clipboard() {
+  return run('xclip', ['-o', '-selection', 'clipboard']);
+}
+
+// Puts a text on the clipboard from another application. xclip serves it from
+// a background process of its own until some other owner takes the clipboard.
+function setClipboard(text) {
+  execFileSync('xclip', ['-i', '-selection', 'clipboard'], { input: text, timeout: 5000, stdio: ['pipe', 'ignore', 'ignore'] });
+}
+
+function xdotool(...args) {
+  return run('xdotool', args).trim();
+}
+
+// Visible windows of a process, as [{id, name, width, height}].
+function windowsOf(pid) {
+  const ids = xdotool('search', '--onlyvisible', '--pid', String(pid)).split('\n').filter(Boolean);
+  return ids.map((id) => {
+    const geometry = xdotool('getwindowgeometry', id).match(/Geometry: (\d+)x(\d+)/);
+    return {
+      id,
+      name: xdotool('getwindowname', id),
+      width: geometry ? Number(geometry[1]) : 0,
+      height: geometry ? Number(geometry[2]) : 0,
+    };
+  });
+}
+
+class App {
+  constructor({ args = [], page = 'probe', webRoot, inbox } = {}) {
+    this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-desktop-'));
+    this.data = path.join(this.home, 'data');
+    this.support = path.join(this.data, 'QuendleRedidu');
+    if (inbox !== undefined) {
+      fs.mkdirSync(this.support, { recursive: true, mode: 0o700 });
+      fs.writeFileSync(this.inbox(), inbox);
+    }
+    this.args = args;
+    this.webRoot = webRoot ?? path.join(pages, page);
+    this.exit = null;
+  }
+
+  inbox() {
+    return path.join(this.support, 'inbox.json');
+  }
+
+  start() {
+    // No report of an earlier run may be mistaken for one of this run.
+    setClipboard('-');
+    this.child = spawn(binary, this.args, {
+      env: { ...process.env, XDG_DATA_HOME: this.data, QUENDLE_WEB_ROOT: this.webRoot },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    this.stdout = '';
+    this.child.stdout.on('data', (d) => (this.stdout += d));
+    this.child.stderr.on('data', () => {});
+    this.exited = new Promise((resolve) =>
+      this.child.on('exit', (code, signal) => {
+        this.exit = { code, signal };
+        resolve(this.exit);
+      }),
+    );
+    return this;
+  }
+
+  windows() {
+    return windowsOf(this.child.pid);
+  }
+
+  async window(name) {
+    return waitFor(`a window named "${name}"`, () => this.windows().find((w) => w.name === name));
+  }
+
+  // An alert has no title of its own.
+  async alert() {
+    return waitFor('an alert', () => this.windows().find((w) => w.name === ''));
+  }
+
+  async focus(window) {
+    xdotool('windowactivate', '--sync', window.id);
+    await waitFor('keyboard focus', () => xdotool('getactivewindow') === window.id, 5000);
+  }
+
+  async stop() {
+    if (this.exit === null) {
+      this.child.kill('SIGTERM');
+      await this.exited;
+    }
+    fs.rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+// Waits until a page of the tests reports `prefix` on the clipboard; returns
+// the rest of the report.
+async function report(prefix, timeoutMs) {
+  const text = await waitFor(`the page to report "${prefix}"`, () => {
+    const now = clipboard();
+    return now.startsWith(prefix) ? now : '';
+  }, timeoutMs);
+  return text.slice(prefix.length);
+}
+
+module.exports = { App, clipboard, setClipboard, report, sleep, waitFor, xdotool, run };

@@ -1,0 +1,140 @@
+'use strict';
+// The real application in the private desktop: launch modes, the main
+// window, the page's native flag, navigation, menu shortcuts and the inbox.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { App, clipboard, setClipboard, report, sleep, waitFor, xdotool } = require('./harness');
+
+const title = 'Quendle Redidu';
+const selfTestTitle = 'Quendle Redidu \u2014 self-test';
+
+test('a normal launch shows the legal notice first, then the main window, which keeps its minimum size', async (t) => {
+  const app = new App({ page: 'keys' }).start();
+  t.after(() => app.stop());
+  const notice = await app.alert();
+  assert.equal(app.windows().some((w) => w.name === title), false, 'no main window before the notice is accepted');
+  await app.focus(notice);
+  xdotool('key', 'Return');
+  const main = await app.window(title);
+  assert.deepEqual([main.width, main.height], [1280, 840]);
+  xdotool('windowsize', main.id, '400', '300');
+  await sleep(300);
+  const shrunk = app.windows().find((w) => w.id === main.id);
+  assert.ok(shrunk.width >= 900 && shrunk.height >= 620, `shrunk to ${shrunk.width}x${shrunk.height}`);
+  await report('ready');
+});
+
+test('declining the legal notice quits without a window and leaves the inbox', async (t) => {
+  const app = new App({ inbox: '{"quote":"unread"}' }).start();
+  t.after(() => app.stop());
+  await app.focus(await app.alert());
+  xdotool('key', 'Tab', 'Return');
+  const exit = await app.exited;
+  assert.equal(exit.code, 0);
+  assert.ok(fs.existsSync(app.inbox()));
+});
+
+test('the page sees the native flag only after loading, cannot navigate away or open windows, and loads its own files', async (t) => {
+  // Servers of the test's own stand for http and https sites: any
+  // connection to them means a navigation was let through.
+  const connections = [];
+  const servers = await Promise.all([0, 1].map(() => new Promise((resolve) => {
+    const server = net.createServer((socket) => {
+      connections.push(socket.localPort);
+      socket.destroy();
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  })));
+  t.after(() => servers.forEach((s) => s.close()));
+  const [http, https] = servers.map((s) => s.address().port);
+
+  const webRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-probe-'));
+  t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
+  fs.cpSync(path.join(__dirname, 'pages', 'probe'), webRoot, { recursive: true });
+  const urls = [`https://127.0.0.1:${https}/`, `http://127.0.0.1:${http}/`, 'data:text/html,<p>left</p>',
+    'quendle:compose?quote=x', `HTTP://127.0.0.1:${http}/upper`, `ftp://127.0.0.1:${http}/`];
+  fs.writeFileSync(path.join(webRoot, 'urls.js'), `window.PROBE_URLS = ${JSON.stringify(urls)};\n`);
+
+  const app = new App({ args: ['--self-test'], webRoot }).start();
+  t.after(() => app.stop());
+  const seen = JSON.parse(await report('probe:', 20000));
+  assert.deepEqual(seen, { seenWhileLoading: 'undefined', seenAtLoadEvent: 'undefined', openReturned: 'null' });
+  assert.deepEqual(connections, []);
+  assert.equal(app.windows().filter((w) => w.name !== '').length, 1, 'no second window');
+  // Another file of the page's folder loads, and gets the flag again.
+  await report('second:native');
+});
+
+test('menu shortcuts reach the page, and Control+V still pastes into it', async (t) => {
+  const app = new App({ args: ['--self-test'], page: 'keys' }).start();
+  t.after(() => app.stop());
+  const main = await app.window(selfTestTitle);
+  await report('ready');
+  await app.focus(main);
+  const shortcuts = [
+    ['ctrl+Return', 'compose clicked'],
+    ['ctrl+shift+v', 'pasteIntoEHR:all'],
+    ['ctrl+shift+t', 'pasteIntoEHR:fields'],
+    ['ctrl+e', 'copyAll'],
+    ['ctrl+l', 'lock:manual'],
+  ];
+  for (const [keys, expected] of shortcuts) {
+    setClipboard('-');
+    xdotool('key', '--clearmodifiers', keys);
+    assert.equal(await report(expected, 5000), '', keys);
+  }
+  setClipboard('words the clinician copied');
+  xdotool('key', '--clearmodifiers', 'ctrl+v');
+  assert.equal(await report('typed:', 5000), 'words the clinician copied');
+});
+
+test('an inbox quote reaches the page after load and the file is deleted; a malformed inbox stays', async (t) => {
+  const quote = 'I keep waking at 3am, "every night" \\ and\nthen I worry';
+  const app = new App({ args: ['--self-test'], page: 'keys', inbox: JSON.stringify({ quote, format: 'DAP' }) }).start();
+  t.after(() => app.stop());
+  assert.equal(await report('compose:DAP:'), quote);
+  assert.equal(fs.existsSync(app.inbox()), false);
+
+  const malformed = new App({ args: ['--self-test'], page: 'keys', inbox: '{"quote": 42}' }).start();
+  t.after(() => malformed.stop());
+  await report('ready');
+  await sleep(300);
+  assert.equal(clipboard(), 'ready');
+  assert.ok(fs.existsSync(malformed.inbox()));
+});
+
+test('a missing web folder shows the alert once and leaves the empty window', async (t) => {
+  const app = new App({ args: ['--self-test'], webRoot: path.join(os.tmpdir(), 'no-such-quendle-web') }).start();
+  t.after(() => app.stop());
+  // The alert comes while the window is being built, before its self-test title.
+  const alert = await app.alert();
+  await app.window(title);
+  await app.focus(alert);
+  xdotool('key', 'Return');
+  await waitFor('the alert to close', () => !app.windows().some((w) => w.name === ''));
+  await app.window(selfTestTitle);
+  await sleep(500);
+  assert.equal(app.windows().some((w) => w.name === ''), false, 'shown once');
+  assert.equal(app.exit, null, 'still running');
+  assert.equal(app.windows().filter((w) => w.name === selfTestTitle).length, 1);
+});
+
+test('a second launch hands over to the running application and exits cleanly', async (t) => {
+  const first = new App({ page: 'keys' }).start();
+  t.after(() => first.stop());
+  await first.focus(await first.alert());
+  xdotool('key', 'Return');
+  await first.window(title);
+  const second = new App({ page: 'keys' });
+  second.data = first.data;
+  second.start();
+  t.after(() => second.stop());
+  const exit = await second.exited;
+  assert.equal(exit.code, 0);
+  assert.equal(first.exit, null);
+  assert.equal(first.windows().filter((w) => w.name === title).length, 1);
+});

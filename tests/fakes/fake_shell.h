@@ -1,0 +1,70 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/windows.h"
+#include "recording_web_view.h"
+
+namespace quendle::fakes {
+
+// The application, its dialogs and its windows, recording into one log so a
+// test asserts the whole launch in one line.
+class FakeShell : public Application, public Dialogs, public Windows, public MainWindow {
+public:
+    std::string log;
+    // Answers for the coming alerts, in order; an alert with no answer left
+    // gets -1, as if closed.
+    std::deque<int> alertAnswers;
+    std::vector<Alert> alerts;
+    std::vector<Menu> menus;
+    MainWindowLayout layout;
+    PageHost* host = nullptr;
+    RecordingWebView page;
+    bool active = true;
+
+    // Application
+    void quit() override { log += "quit; "; }
+    void activate() override { log += "activate; "; }
+    bool isActive() const override { return active; }
+    void hideAll() override { log += "hide; "; }
+    void hold() override { log += "hold; "; }
+    void installMenuBar(std::vector<Menu> bar) override
+    {
+        menus = std::move(bar);
+        log += "menu; ";
+    }
+
+    // Dialogs
+    int runAlert(const Alert& alert) override
+    {
+        alerts.push_back(alert);
+        log += "alert " + alert.message + "; ";
+        if (alertAnswers.empty())
+            return -1;
+        const int answer = alertAnswers.front();
+        alertAnswers.pop_front();
+        return answer;
+    }
+    void showAbout(const AboutInfo& about) override { log += "about " + about.name + " " + about.version + "; "; }
+
+    // Windows
+    MainWindow& buildMainWindow(const MainWindowLayout& mainLayout, PageHost& pageHost) override
+    {
+        layout = mainLayout;
+        host = &pageHost;
+        log += "window; ";
+        return *this;
+    }
+
+    // MainWindow
+    WebView& webView() override { return page; }
+    void setTitle(std::string_view title) override { log += "title " + std::string(title) + "; "; }
+    void loadFile(const std::string& file) override { log += "load " + file + "; "; }
+    void present() override { log += "present; "; }
+};
+
+}  // namespace quendle::fakes

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_delegate.h"
+#include "app/navigation.h"
+#include "clipboard/clipboard_guard.h"
+#include "fake_pasteboard.h"
+#include "fake_shell.h"
+#include "paste/ehr_paster.h"
+#include "temp_folder.h"
+#include "virtual_main_queue.h"
+
+namespace quendle {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppDelegateTest : public ::testing::Test {
+protected:
+    testing::TempFolder home;
+    fakes::VirtualMainQueue queue;
+    fakes::FakePasteboard pasteboard;
+    fakes::FakeShell shell;
+    Platform platform{queue, pasteboard, shell, shell, shell};
+    ClipboardGuard guard{pasteboard, queue};
+    EHRPaster paster;
+
+    fs::path web() const { return home.path() / "web"; }
+    fs::path inbox() const { return home.path() / "data" / "QuendleRedidu" / "inbox.json"; }
+
+    void SetUp() override
+    {
+        fs::create_directories(web());
+        std::ofstream(web() / "index.html") << "<!doctype html>";
+        fs::create_directories(inbox().parent_path());
+        std::ofstream(inbox()) << R"({"quote":"I keep waking at 3am","format":"DAP"})";
+    }
+
+    std::unique_ptr<AppDelegate> make(bool selfTest = false, std::optional<fs::path> webRoot = {})
+    {
+        LaunchOptions options;
+        options.isSelfTest = selfTest;
+        options.userDataFolder = home.path() / "data";
+        options.web = WebFolders::standard(webRoot.value_or(web()), home.path(), home.path());
+        return std::make_unique<AppDelegate>(platform, guard, paster, options);
+    }
+};
+
+TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
+{
+    auto app = make();
+    shell.alertAnswers = {0};
+    app->launch();
+    const auto index = fs::canonical(web() / "index.html").string();
+    EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
+                             "; activate; ");
+    ASSERT_EQ(shell.alerts.size(), 1u);
+    EXPECT_EQ(shell.alerts[0].buttons, (std::vector<std::string>{"I Understand", "Quit"}));
+    EXPECT_NE(shell.alerts[0].informative.find("provided \"as is\""), std::string::npos);
+    EXPECT_EQ(shell.layout.title, "Quendle Redidu");
+    EXPECT_EQ(shell.layout.width, 1280);
+    EXPECT_EQ(shell.layout.minimumHeight, 620);
+    EXPECT_EQ(shell.layout.websiteDataFolder, (home.path() / "data" / "QuendleRedidu" / "web-data").string());
+    EXPECT_FALSE(fs::exists(inbox()));
+    EXPECT_EQ(app->pendingQuote, "I keep waking at 3am");
+
+    // A second start only brings the window forward.
+    shell.log.clear();
+    app->launch();
+    app->reopen();
+    EXPECT_EQ(shell.log, "present; ");
+}
+
+TEST_F(AppDelegateTest, DecliningTheNoticeQuitsWithoutWindowOrInbox)
+{
+    for (const int answer : {1, -1}) {
+        auto app = make();
+        shell.log.clear();
+        shell.alertAnswers = {answer};
+        app->launch();
+        EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
+        EXPECT_TRUE(fs::exists(inbox()));
+        EXPECT_EQ(app->webView(), nullptr);
+    }
+}
+
+TEST_F(AppDelegateTest, SelfTestLaunchHasNoNoticeAndKeepsNoStorage)
+{
+    auto app = make(true);
+    app->launch();
+    EXPECT_EQ(shell.log, "menu; window; present; load " + fs::canonical(web() / "index.html").string() +
+                             "; activate; title Quendle Redidu \u2014 self-test; ");
+    EXPECT_EQ(shell.layout.websiteDataFolder, std::nullopt);
+    EXPECT_FALSE(fs::exists(inbox()));
+}
+
+TEST_F(AppDelegateTest, MissingPageShowsTheAlertOnceAndKeepsTheEmptyWindow)
+{
+    auto app = make(true, home.path() / "nowhere");
+    app->launch();
+    EXPECT_EQ(shell.log, "menu; window; present; alert Quendle could not find its files.; activate; "
+                         "title Quendle Redidu \u2014 self-test; ");
+}
+
+TEST_F(AppDelegateTest, EveryPageLoadSetsTheFlagAndHandsOverThePendingQuoteOnce)
+{
+    auto app = make(true);
+    app->launch();
+    shell.host->pageLoaded();
+    shell.host->pageLoaded();
+    EXPECT_EQ(shell.page.transcript(),
+              "window.QUENDLE_NATIVE = true\n"
+              "window.QuendleApp && window.QuendleApp.composeFromQuote(\"I keep waking at 3am\", \"DAP\")\n"
+              "window.QUENDLE_NATIVE = true");
+    EXPECT_EQ(app->pendingQuote, std::nullopt);
+    EXPECT_EQ(app->pendingFormat, "DAP");
+
+    app->pendingQuote = "";
+    app->deliverPendingQuote();
+    EXPECT_EQ(shell.page.scripts.size(), 3u) << "an empty quote is not delivered";
+}
+
+TEST_F(AppDelegateTest, QuoteWaitsWhileThereIsNoPage)
+{
+    auto app = make();
+    app->pendingQuote = "before the window";
+    app->deliverPendingQuote();
+    EXPECT_EQ(app->pendingQuote, "before the window");
+    EXPECT_TRUE(shell.page.scripts.empty());
+}
+
+TEST_F(AppDelegateTest, MenuCommandsCallThePageAndDoNothingWithoutIt)
+{
+    auto app = make(true);
+    app->lockNow();
+    EXPECT_TRUE(shell.page.scripts.empty());
+    app->launch();
+
+    std::string titles;
+    for (const auto& menu : shell.menus) {
+        titles += menu.title + ":";
+        for (const auto& item : menu.items)
+            if (item.title.empty())
+                titles += "-,";
+            else
+                titles += item.title + (item.activate || item.edit != EditCommand::none ? "," : "(off),");
+        titles += " ";
+    }
+    EXPECT_EQ(titles,
+              "Quendle Redidu:About Quendle Redidu,-,Hide Quendle Redidu,Quit Quendle Redidu, "
+              "Edit:Undo,Redo,-,Cut,Copy,Paste,Select All, "
+              "Note:Quick Note\u2026(off),Lock Now,Compose,Copy Full Note,-,Paste Into EHR Field,Fill Note Fields (Tab), ");
+
+    for (const auto& menu : shell.menus)
+        for (const auto& item : menu.items)
+            if (item.activate && item.title.rfind("Hide", 0) != 0 && item.title.rfind("Quit", 0) != 0)
+                item.activate();
+    shell.menus[0].items[2].activate();
+    shell.menus[0].items[3].activate();
+    EXPECT_EQ(shell.page.transcript(),
+              "window.QuendleApp && window.QuendleApp.lock && window.QuendleApp.lock(\"manual\")\n"
+              "document.getElementById('compose')?.click()\n"
+              "window.QuendleApp && window.QuendleApp.copyAll()\n"
+              "window.QuendleApp && window.QuendleApp.pasteIntoEHR('all')\n"
+              "window.QuendleApp && window.QuendleApp.pasteIntoEHR('fields')");
+    EXPECT_NE(shell.log.find("about Quendle Redidu 1.2 beta (build 3); "), std::string::npos);
+    EXPECT_NE(shell.log.find("hide; quit; "), std::string::npos);
+
+    const auto shortcut = *shell.menus[2].items[5].shortcut;
+    EXPECT_EQ(shortcut.key, "v");
+    EXPECT_TRUE(shortcut.primary && shortcut.shift && !shortcut.alt);
+    EXPECT_EQ(shell.menus[2].items[2].shortcut->key, "Return");
+}
+
+TEST_F(AppDelegateTest, PostedMessagesReachTheBridgeAndQuitClearsOurClipboard)
+{
+    auto app = make(true);
+    app->launch();
+    shell.host->messagePosted(R"({"action":"copy","text":"note text"})");
+    EXPECT_EQ(pasteboard.text(), "note text");
+    EXPECT_EQ(shell.page.scripts.back(), "window.QuendlePlatform && window.QuendlePlatform.copyResult(true)");
+    shell.host->messagePosted("not json");
+    app->willTerminate();
+    EXPECT_EQ(pasteboard.text(), std::nullopt);
+}
+
+TEST(Navigation, OnlyFileAboutAndEmptySchemesAreShown)
+{
+    struct Row {
+        const char* url;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"file:///usr/share/quendle-redidu/web/index.html", true},
+        {"FILE:///x", true},
+        {"about:blank", true},
+        {"", true},
+        {"index.html", true},
+        {"http://example.test/", false},
+        {"https://example.test/", false},
+        {"HTTPS://example.test/", false},
+        {"data:text/html,<b>x</b>", false},
+        {"quendle:compose?quote=x", false},
+        {"javascript:alert(1)", false},
+        {"blob:file:///abc", false},
+        {"ftp://x", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(allowsNavigation(row.url), row.allowed) << row.url;
+}
+
+}  // namespace
+}  // namespace quendle
