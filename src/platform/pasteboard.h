@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ public:
     virtual std::optional<std::string> text() = 0;
     // Rises with every change of the contents, by this process or any other.
     virtual long changeCount() const = 0;
+
+    // Puts the user's own text back on the clipboard so that it outlives this
+    // process, then calls `done` once it is safe there. Never for note text:
+    // it is not marked secret and may be handed to a clipboard store.
+    virtual void restoreUserText(std::string_view utf8, std::function<void()> done) = 0;
 };
 
 }  // namespace quendle

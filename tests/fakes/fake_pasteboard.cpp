@@ -26,6 +26,19 @@ std::optional<std::string> FakePasteboard::text()
     return contents_;
 }
 
+void FakePasteboard::restoreUserText(std::string_view utf8, std::function<void()> done)
+{
+    contents_ = std::string(utf8);
+    restored_ = contents_;
+    ++changes_;
+    restoreDone_ = std::move(done);
+}
+
+void FakePasteboard::completeRestore()
+{
+    std::exchange(restoreDone_, nullptr)();
+}
+
 void FakePasteboard::otherApplicationCopies(std::string_view utf8)
 {
     contents_ = std::string(utf8);

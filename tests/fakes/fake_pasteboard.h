@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ public:
     void setText(std::string_view utf8) override;
     std::optional<std::string> text() override;
     long changeCount() const override { return changes_; }
+    // Puts the text back at once but holds `done` until completeRestore(), so
+    // a test can see what waits for the restore.
+    void restoreUserText(std::string_view utf8, std::function<void()> done) override;
 
     // Another application puts its own text on the clipboard.
     void otherApplicationCopies(std::string_view utf8);
@@ -23,11 +27,18 @@ public:
     // changes what it is given would store it.
     void storeNextWriteAs(std::optional<std::string> stored);
 
+    bool restorePending() const { return bool(restoreDone_); }
+    void completeRestore();
+    // The last text restored as the user's own, which is not marked secret.
+    const std::optional<std::string>& restored() const { return restored_; }
+
 private:
     std::optional<std::string> contents_;
     long changes_ = 0;
     bool mangleNext_ = false;
     std::optional<std::string> mangled_;
+    std::optional<std::string> restored_;
+    std::function<void()> restoreDone_;
 };
 
 }  // namespace quendle::fakes
