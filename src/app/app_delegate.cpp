@@ -1,10 +1,13 @@
 #include "app/app_delegate.h"
 
+#include <cstdio>
+
 #include "app/app_texts.h"
 #include "app/navigation.h"
 #include "app/support_folder.h"
 #include "bridge/page_calls.h"
 #include "clipboard/clipboard_guard.h"
+#include "clipboard/clipboard_self_test.h"
 #include "paste/ehr_paster.h"
 #include "platform/dialogs.h"
 #include "platform/web_view.h"
@@ -40,6 +43,16 @@ void AppDelegate::launch()
         return;
     launched_ = true;
 
+    if (options_.isClipboardSelfTest) {
+        // No window: the application is held open until the test ends it.
+        platform_.application.hold();
+        runClipboardSelfTest(guard_, platform_.mainQueue, [this](const std::string& report, bool passed) {
+            std::fputs((report + "\n").c_str(), stdout);
+            std::fflush(stdout);
+            platform_.application.exitNow(passed ? 0 : 1);
+        });
+        return;
+    }
     platform_.application.installMenuBar(buildMainMenu());
     if (options_.isSelfTest) {
         buildMainWindow();

@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include <glib.h>
+#include <gtk/gtk.h>
 
 #include "app/app_delegate.h"
 #include "clipboard/clipboard_guard.h"
 #include "paste/ehr_paster.h"
+#include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_dialogs.h"
@@ -58,6 +59,9 @@ std::optional<fs::path> webRootOverride()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && quendle::gtk::clipboardKeeperSwitch == argv[1])
+        return quendle::gtk::runClipboardKeeper();
+
     std::vector<char*> arguments(argv, argv + argc);
     quendle::LaunchOptions options;
     options.isClipboardSelfTest = takeSwitch(arguments, "--clipboard-self-test");
@@ -68,6 +72,12 @@ int main(int argc, char** argv)
     if (arguments.empty() || arguments.front() != argv[0])
         arguments.insert(arguments.begin(), argv[0]);
     const bool selfTest = options.isSelfTest || options.isClipboardSelfTest;
+
+    // The clipboard is watched from the start, so the display comes first.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fputs("quendle-redidu: cannot open the display\n", stderr);
+        return 1;
+    }
 
     // Made once and never destroyed: nothing may be torn down by a static
     // destructor while the toolkit still runs.

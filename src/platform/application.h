@@ -47,6 +47,9 @@ public:
     virtual void hideAll() = 0;
     // Keeps the application running with no window.
     virtual void hold() = 0;
+    // Ends the process at once with `status`; the termination hook does not
+    // run. For self-tests, which have said all they have to say.
+    virtual void exitNow(int status) = 0;
     virtual void installMenuBar(std::vector<Menu> menus) = 0;
 };
 

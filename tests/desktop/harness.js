@@ -61,7 +61,11 @@ function windowsOf(pid) {
 }
 
 class App {
-  constructor({ args = [], page = 'probe', webRoot, inbox } = {}) {
+  // `clipboard` is what another application holds on the clipboard when the
+  // application starts; by default a dash, so that no report of an earlier
+  // run can be mistaken for one of this run.
+  constructor({ args = [], page = 'probe', webRoot, inbox, clipboard: held = '-' } = {}) {
+    this.held = held;
     this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-desktop-'));
     this.data = path.join(this.home, 'data');
     this.support = path.join(this.data, 'QuendleRedidu');
@@ -79,8 +83,7 @@ class App {
   }
 
   start() {
-    // No report of an earlier run may be mistaken for one of this run.
-    setClipboard('-');
+    setClipboard(this.held);
     this.child = spawn(binary, this.args, {
       env: { ...process.env, XDG_DATA_HOME: this.data, QUENDLE_WEB_ROOT: this.webRoot },
       stdio: ['ignore', 'pipe', 'pipe'],
@@ -124,14 +127,12 @@ class App {
   }
 }
 
-// Waits until a page of the tests reports `prefix` on the clipboard; returns
-// the rest of the report.
+// Waits until a page of the tests reports a line that starts with `prefix`
+// on the clipboard; returns the rest of that line.
 async function report(prefix, timeoutMs) {
-  const text = await waitFor(`the page to report "${prefix}"`, () => {
-    const now = clipboard();
-    return now.startsWith(prefix) ? now : '';
-  }, timeoutMs);
-  return text.slice(prefix.length);
+  const line = await waitFor(`the page to report "${prefix}"`, () =>
+    clipboard().split('\n').find((l) => l.startsWith(prefix)) ?? '', timeoutMs);
+  return line.slice(prefix.length);
 }
 
 module.exports = { App, clipboard, setClipboard, report, sleep, waitFor, xdotool, run };

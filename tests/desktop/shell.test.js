@@ -93,7 +93,7 @@ test('menu shortcuts reach the page, and Control+V still pastes into it', async 
 });
 
 test('an inbox quote reaches the page after load and the file is deleted; a malformed inbox stays', async (t) => {
-  const quote = 'I keep waking at 3am, "every night" \\ and\nthen I worry';
+  const quote = 'I keep waking at 3am, "every night" \\ and then I worry \u00e9\u{1F600}';
   const app = new App({ args: ['--self-test'], page: 'keys', inbox: JSON.stringify({ quote, format: 'DAP' }) }).start();
   t.after(() => app.stop());
   assert.equal(await report('compose:DAP:'), quote);
@@ -103,7 +103,7 @@ test('an inbox quote reaches the page after load and the file is deleted; a malf
   t.after(() => malformed.stop());
   await report('ready');
   await sleep(300);
-  assert.equal(clipboard(), 'ready');
+  assert.equal(clipboard(), 'ready', 'nothing composed');
   assert.ok(fs.existsSync(malformed.inbox()));
 });
 

@@ -32,6 +32,7 @@ public:
     bool isActive() const override { return active; }
     void hideAll() override { log += "hide; "; }
     void hold() override { log += "hold; "; }
+    void exitNow(int status) override { log += "exit " + std::to_string(status) + "; "; }
     void installMenuBar(std::vector<Menu> bar) override
     {
         menus = std::move(bar);

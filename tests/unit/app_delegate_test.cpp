@@ -37,10 +37,12 @@ protected:
         std::ofstream(inbox()) << R"({"quote":"I keep waking at 3am","format":"DAP"})";
     }
 
-    std::unique_ptr<AppDelegate> make(bool selfTest = false, std::optional<fs::path> webRoot = {})
+    std::unique_ptr<AppDelegate> make(bool selfTest = false, std::optional<fs::path> webRoot = {},
+                                      bool clipboardSelfTest = false)
     {
         LaunchOptions options;
         options.isSelfTest = selfTest;
+        options.isClipboardSelfTest = clipboardSelfTest;
         options.userDataFolder = home.path() / "data";
         options.web = WebFolders::standard(webRoot.value_or(web()), home.path(), home.path());
         return std::make_unique<AppDelegate>(platform, guard, paster, options);
@@ -93,6 +95,20 @@ TEST_F(AppDelegateTest, SelfTestLaunchHasNoNoticeAndKeepsNoStorage)
                              "; activate; title Quendle Redidu \u2014 self-test; ");
     EXPECT_EQ(shell.layout.websiteDataFolder, std::nullopt);
     EXPECT_FALSE(fs::exists(inbox()));
+}
+
+TEST_F(AppDelegateTest, ClipboardSelfTestWinsOverEverythingElseAndEndsTheProcess)
+{
+    auto app = make(true, {}, true);
+    ::testing::internal::CaptureStdout();
+    app->launch();
+    EXPECT_EQ(shell.log, "hold; ");
+    queue.advance(3.2);
+    const auto report = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shell.log, "hold; exit 0; ");
+    EXPECT_EQ(report.substr(0, 28), "QUENDLE CLIPBOARD SELF-TEST\n");
+    EXPECT_EQ(report.substr(report.size() - 6), "\nPASS\n");
+    EXPECT_TRUE(fs::exists(inbox())) << "nothing else of the launch runs";
 }
 
 TEST_F(AppDelegateTest, MissingPageShowsTheAlertOnceAndKeepsTheEmptyWindow)

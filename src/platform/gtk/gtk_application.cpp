@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_application.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,6 +203,11 @@ void GtkShell::hideAll()
 void GtkShell::hold()
 {
     g_application_hold(G_APPLICATION(state_->application.get()));
+}
+
+void GtkShell::exitNow(int status)
+{
+    std::_Exit(status);
 }
 
 void GtkShell::installMenuBar(std::vector<Menu> menus)

@@ -21,6 +21,7 @@ public:
     bool isActive() const override;
     void hideAll() override;
     void hold() override;
+    [[noreturn]] void exitNow(int status) override;
     void installMenuBar(std::vector<Menu> menus) override;
 
     struct State;

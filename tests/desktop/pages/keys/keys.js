@@ -1,8 +1,11 @@
 'use strict';
 // Stands in for the web application: every call the shell makes is reported
-// through the shell's copy message.
+// through the shell's copy message. Each report carries all earlier ones, one
+// a line, so a test that looks a little late still finds what it waits for.
+const seen = [];
 function copy(text) {
-  window.webkit.messageHandlers.ehr.postMessage({ action: 'copy', text });
+  seen.push(text);
+  window.webkit.messageHandlers.ehr.postMessage({ action: 'copy', text: seen.join('\n') });
 }
 
 window.QuendleApp = {
