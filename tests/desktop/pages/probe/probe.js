@@ -26,9 +26,27 @@ async function tryToLeave(url) {
   await sleep(300);
 }
 
+// Messages the shell must drop without a reply and without harm, and one
+// very large copy it must simply carry out.
+function postMalformed() {
+  const cyclic = { action: 'copy' };
+  cyclic.text = cyclic;
+  const bodies = ['copy', 42, [1, 2], null, undefined, true, {}, { action: 5 }, { action: 'copy' },
+    { action: 'copy', text: 7 }, { action: 'pasteFields', sections: 'x' }, { action: 'nonsense' },
+    { action: 'openExternal' }, cyclic, { action: 'copy', text: 'x'.repeat(4 * 1024 * 1024), clearAfterSec: 'soon' }];
+  for (const body of bodies) {
+    try {
+      window.webkit.messageHandlers.ehr.postMessage(body);
+    } catch (e) {
+      // Some bodies cannot even leave the page; that is fine too.
+    }
+  }
+}
+
 window.addEventListener('load', async () => {
   seenAtLoadEvent = typeof window.QUENDLE_NATIVE;
   await untilNative();
+  postMalformed();
   for (const url of window.PROBE_URLS) await tryToLeave(url);
   const opened = window.open('second.html');
   document.getElementById('new-window').click();
