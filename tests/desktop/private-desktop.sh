@@ -8,7 +8,7 @@
 #   private-desktop.sh COMMAND [ARGS...]
 #
 # Works with no display and no session bus present. Needs Xvfb, xauth,
-# openbox, dbus-run-session, gdbus, xprop and at-spi-bus-launcher.
+# mcookie, openbox, dbus-run-session, gdbus and at-spi-bus-launcher.
 set -euo pipefail
 
 # The second stage runs inside dbus-run-session, with the session bus up.
@@ -40,7 +40,7 @@ if [ "${1:-}" = "--inside-session" ]; then
     if [ -x "$candidate" ]; then launcher=$candidate; break; fi
   done
   [ -n "$launcher" ] || { echo "private-desktop: at-spi-bus-launcher not found" >&2; exit 1; }
-  "$launcher" --launch-immediately 2>>"$state/desktop.log" &
+  "$launcher" --launch-immediately >>"$state/desktop.log" 2>&1 &
   pids+=($!)
   # The launcher claims its name only once the accessibility bus runs.
   gdbus wait --session --timeout 20 org.a11y.Bus
@@ -85,7 +85,15 @@ cleanup() {
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -rf "$state"
+  # Services that the session bus started on demand (the document portal)
+  # may leave a FUSE mount in the runtime folder as they go.
+  local _device mount _rest
+  while read -r _device mount _rest; do
+    case "$mount" in
+      "$state"/*) fusermount3 -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true ;;
+    esac
+  done </proc/mounts
+  rm -rf "$state" || echo "private-desktop: could not remove $state" >&2
   return $status
 }
 trap cleanup EXIT
