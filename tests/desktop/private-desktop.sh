@@ -47,18 +47,28 @@ if [ "${1:-}" = "--inside-session" ]; then
 
   # openbox runs its startup command once it manages the screen.
   mkfifo "$state/wm-ready"
+  # Opened for reading and writing, so the open cannot block and the timeout
+  # below holds even if openbox never gets as far as its startup command.
+  exec {wm_ready}<>"$state/wm-ready"
   openbox --sm-disable --startup "sh -c 'echo up >$state/wm-ready'" >>"$state/desktop.log" 2>&1 &
   pids+=($!)
-  read -r -t 20 _ <"$state/wm-ready" || { echo "private-desktop: openbox did not start" >&2; exit 1; }
+  read -r -t 20 -u "$wm_ready" _ || { echo "private-desktop: openbox did not start" >&2; exit 1; }
+  exec {wm_ready}>&-
 
-  "$@" &
+  # Started in the background so that a signal reaches our trap at once; its
+  # standard input stays the caller's.
+  "$@" <&0 &
   pids+=($!)
   command_pid=$!
   set +e
   wait "$command_pid"
   status=$?
   set -e
-  pids=("${pids[@]/$command_pid}")
+  remaining=()
+  for pid in "${pids[@]}"; do
+    [ "$pid" = "$command_pid" ] || remaining+=("$pid")
+  done
+  pids=("${remaining[@]}")
   exit $status
 fi
 
@@ -116,7 +126,7 @@ Xvfb -displayfd 3 -auth "$state/server-auth" -nolisten tcp -screen 0 1920x1080x2
 xvfb_pid=$!
 # Xvfb writes the display number once it accepts connections.
 display_number=""
-read -r display_number <"$state/displayfd" || true
+read -r -t 30 display_number <"$state/displayfd" || true
 if [ -z "$display_number" ]; then
   echo "private-desktop: Xvfb did not start:" >&2
   cat "$state/desktop.log" >&2
@@ -136,7 +146,7 @@ export GDK_BACKEND=x11
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
 set +e
-dbus-run-session -- "$self" --inside-session "$state" "$@" 3>&2 2>>"$state/desktop.log" &
+dbus-run-session -- "$self" --inside-session "$state" "$@" <&0 3>&2 2>>"$state/desktop.log" &
 session_pid=$!
 wait "$session_pid"
 status=$?
