@@ -216,7 +216,7 @@ TEST_F(GtkPasteboardTest, OwnSetsAndClearsCountOnceEachAndTheirLaterEventsNotAga
     EXPECT_EQ(pasteboard.changeCount(), start + 4);
 }
 
-TEST_F(GtkPasteboardTest, AnotherApplicationTakingTheClipboardAndLeavingItCountOnceEach)
+TEST_F(GtkPasteboardTest, OthersTakingTheClipboardAndLeavingItCountOnceEach)
 {
     pasteboard.setText("note");
     expectEvents(1);
@@ -232,6 +232,12 @@ TEST_F(GtkPasteboardTest, AnotherApplicationTakingTheClipboardAndLeavingItCountO
     // Its owner gone, the clipboard is empty: another change.
     EXPECT_TRUE(spinUntil([&] { return pasteboard.changeCount() == before + 2; }));
     EXPECT_EQ(pasteboard.text(), std::nullopt);
+
+    // A copy made elsewhere in this process, as the web view's own Copy
+    // makes it, is someone else's change too.
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "copied in the page", -1);
+    expectEvents(1);
+    EXPECT_EQ(pasteboard.changeCount(), before + 3);
 }
 
 TEST_F(GtkPasteboardTest, TextReadsBackExactlyHereAndInAnotherApplication)
