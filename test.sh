@@ -24,7 +24,12 @@ if [ -d tests/web ] && ls tests/web/*.test.js >/dev/null 2>&1; then
   node --test tests/web/ || status=1
 fi
 
-echo "== all tests"
-ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+echo "== all tests but the desktop ones"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE desktop || status=1
+
+# One at a time: the desktop tests share the private desktop's clipboard,
+# focus and windows.
+echo "== desktop tests in a private desktop"
+tests/desktop/private-desktop.sh ctest --test-dir build -L desktop --output-on-failure || status=1
 
 exit $status

@@ -8,7 +8,7 @@
 #   private-desktop.sh COMMAND [ARGS...]
 #
 # Works with no display and no session bus present. Needs Xvfb, xauth,
-# openbox, dbus-run-session, gdbus, xprop and at-spi-bus-launcher.
+# mcookie, openbox, dbus-run-session, gdbus and at-spi-bus-launcher.
 set -euo pipefail
 
 # The second stage runs inside dbus-run-session, with the session bus up.
@@ -40,25 +40,35 @@ if [ "${1:-}" = "--inside-session" ]; then
     if [ -x "$candidate" ]; then launcher=$candidate; break; fi
   done
   [ -n "$launcher" ] || { echo "private-desktop: at-spi-bus-launcher not found" >&2; exit 1; }
-  "$launcher" --launch-immediately 2>>"$state/desktop.log" &
+  "$launcher" --launch-immediately >>"$state/desktop.log" 2>&1 &
   pids+=($!)
   # The launcher claims its name only once the accessibility bus runs.
   gdbus wait --session --timeout 20 org.a11y.Bus
 
   # openbox runs its startup command once it manages the screen.
   mkfifo "$state/wm-ready"
+  # Opened for reading and writing, so the open cannot block and the timeout
+  # below holds even if openbox never gets as far as its startup command.
+  exec {wm_ready}<>"$state/wm-ready"
   openbox --sm-disable --startup "sh -c 'echo up >$state/wm-ready'" >>"$state/desktop.log" 2>&1 &
   pids+=($!)
-  read -r -t 20 _ <"$state/wm-ready" || { echo "private-desktop: openbox did not start" >&2; exit 1; }
+  read -r -t 20 -u "$wm_ready" _ || { echo "private-desktop: openbox did not start" >&2; exit 1; }
+  exec {wm_ready}>&-
 
-  "$@" &
+  # Started in the background so that a signal reaches our trap at once; its
+  # standard input stays the caller's.
+  "$@" <&0 &
   pids+=($!)
   command_pid=$!
   set +e
   wait "$command_pid"
   status=$?
   set -e
-  pids=("${pids[@]/$command_pid}")
+  remaining=()
+  for pid in "${pids[@]}"; do
+    [ "$pid" = "$command_pid" ] || remaining+=("$pid")
+  done
+  pids=("${remaining[@]}")
   exit $status
 fi
 
@@ -85,7 +95,15 @@ cleanup() {
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -rf "$state"
+  # Services that the session bus started on demand (the document portal)
+  # may leave a FUSE mount in the runtime folder as they go.
+  local _device mount _rest
+  while read -r _device mount _rest; do
+    case "$mount" in
+      "$state"/*) fusermount3 -u -z "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true ;;
+    esac
+  done </proc/mounts
+  rm -rf "$state" || echo "private-desktop: could not remove $state" >&2
   return $status
 }
 trap cleanup EXIT
@@ -108,7 +126,7 @@ Xvfb -displayfd 3 -auth "$state/server-auth" -nolisten tcp -screen 0 1920x1080x2
 xvfb_pid=$!
 # Xvfb writes the display number once it accepts connections.
 display_number=""
-read -r display_number <"$state/displayfd" || true
+read -r -t 30 display_number <"$state/displayfd" || true
 if [ -z "$display_number" ]; then
   echo "private-desktop: Xvfb did not start:" >&2
   cat "$state/desktop.log" >&2
@@ -128,7 +146,7 @@ export GDK_BACKEND=x11
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER NO_AT_BRIDGE
 
 set +e
-dbus-run-session -- "$self" --inside-session "$state" "$@" 3>&2 2>>"$state/desktop.log" &
+dbus-run-session -- "$self" --inside-session "$state" "$@" <&0 3>&2 2>>"$state/desktop.log" &
 session_pid=$!
 wait "$session_pid"
 status=$?

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include <gtk/gtk.h>
@@ -24,6 +25,10 @@ enum class Change { ownWindowTook, otherProcessTook, givenUp, ownerGone };
 // Our own changes whose events have not come in yet. Bounded, so that a
 // server that never answers cannot make it grow.
 constexpr std::size_t longestBacklog = 64;
+
+struct SelectionDataFree {
+    void operator()(GtkSelectionData* data) const { gtk_selection_data_free(data); }
+};
 
 GObjectPtr<GObject> newOwner()
 {
@@ -158,6 +163,17 @@ void GtkPasteboard::setText(std::string_view utf8)
 
 std::optional<std::string> GtkPasteboard::text()
 {
+    // UTF8_STRING as it comes keeps the text byte for byte; GTK's own text
+    // conversion drops carriage returns, so a note with CR LF line ends would
+    // never read back as written.
+    const GdkAtom utf8 = gdk_atom_intern_static_string("UTF8_STRING");
+    const std::unique_ptr<GtkSelectionData, SelectionDataFree> data(
+        gtk_clipboard_wait_for_contents(state_->clipboard, utf8));
+    if (data && gtk_selection_data_get_data_type(data.get()) == utf8 && gtk_selection_data_get_length(data.get()) >= 0) {
+        const auto* bytes = reinterpret_cast<const char*>(gtk_selection_data_get_data(data.get()));
+        return std::string(bytes, static_cast<std::size_t>(gtk_selection_data_get_length(data.get())));
+    }
+    // Owners that offer only older text types.
     const GCharPtr text(gtk_clipboard_wait_for_text(state_->clipboard));
     if (!text)
         return std::nullopt;

@@ -28,7 +28,8 @@ public:
     // text is never cleared.
     void clear() override;
     void setText(std::string_view utf8) override;
-    // Waits for the owner's answer in a short nested loop.
+    // Waits for the owner's answer in a short nested loop. The text comes
+    // byte for byte as the owner gives it.
     std::optional<std::string> text() override;
     long changeCount() const override;
     // Stored by the clipboard manager when one runs; otherwise a keeper
