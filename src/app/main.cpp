@@ -92,5 +92,7 @@ int main(int argc, char** argv)
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 
-    return shell->run(*delegate, static_cast<int>(arguments.size()), arguments.data());
+    const int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    return shell->run(*delegate, count, arguments.data());
 }

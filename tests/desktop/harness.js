@@ -127,6 +127,43 @@ class App {
   }
 }
 
+// Focus changes as assistive technologies are told of them, one "role|name"
+// line each, from a listener that runs for the whole test file.
+const focus = { lines: [], seen: 0, listener: null };
+
+function watchFocus() {
+  if (focus.listener) return Promise.resolve();
+  focus.listener = spawn(process.env.QUENDLE_ATSPI_FOCUS, [], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let partial = '';
+  focus.listener.stdout.on('data', (chunk) => {
+    const parts = (partial + chunk).split('\n');
+    partial = parts.pop();
+    focus.lines.push(...parts);
+  });
+  // It must not keep the test file running; it ends with it.
+  focus.listener.unref();
+  focus.listener.stdout.unref();
+  process.on('exit', () => focus.listener.kill('SIGTERM'));
+  return waitFor('the focus listener', () => focus.lines.includes('listening'), 10000);
+}
+
+// Waits until the keyboard focus goes to an element with this role whose
+// name starts with `name`, later than the focus the previous call waited for.
+async function focusOn(role, name = '', timeoutMs = 20000) {
+  const wanted = `${role}|${name}`;
+  try {
+    await waitFor(`the focus on ${wanted}`, () => {
+      const index = focus.lines.findIndex((line, i) => i >= focus.seen && line.startsWith(wanted));
+      if (index < 0) return false;
+      focus.seen = index + 1;
+      return true;
+    }, timeoutMs);
+  } catch (e) {
+    e.message += ` (focus went to: ${focus.lines.slice(focus.seen).join('; ')})`;
+    throw e;
+  }
+}
+
 // Waits until a page of the tests reports a line that starts with `prefix`
 // on the clipboard; returns the rest of that line.
 async function report(prefix, timeoutMs) {
@@ -135,4 +172,4 @@ async function report(prefix, timeoutMs) {
   return line.slice(prefix.length);
 }
 
-module.exports = { App, clipboard, setClipboard, report, sleep, waitFor, xdotool, run };
+module.exports = { App, clipboard, setClipboard, focusOn, report, sleep, waitFor, watchFocus, xdotool, run };

@@ -26,6 +26,10 @@ test('a normal launch shows the legal notice first, then the main window, which 
   const shrunk = app.windows().find((w) => w.id === main.id);
   assert.ok(shrunk.width >= 900 && shrunk.height >= 620, `shrunk to ${shrunk.width}x${shrunk.height}`);
   await report('ready');
+  // Closing the main window ends the application.
+  await app.focus(main);
+  xdotool('key', 'alt+F4');
+  assert.equal((await app.exited).code, 0);
 });
 
 test('declining the legal notice quits without a window and leaves the inbox', async (t) => {
@@ -90,6 +94,10 @@ test('menu shortcuts reach the page, and Control+V still pastes into it', async 
   setClipboard('words the clinician copied');
   xdotool('key', '--clearmodifiers', 'ctrl+v');
   assert.equal(await report('typed:', 5000), 'words the clinician copied');
+  // Hiding minimises every window of the application.
+  xdotool('key', '--clearmodifiers', 'ctrl+h');
+  await waitFor('the window to be minimised', () => app.windows().length === 0, 5000);
+  assert.equal(app.exit, null);
 });
 
 test('an inbox quote reaches the page after load and the file is deleted; a malformed inbox stays', async (t) => {
@@ -136,5 +144,6 @@ test('a second launch hands over to the running application and exits cleanly', 
   const exit = await second.exited;
   assert.equal(exit.code, 0);
   assert.equal(first.exit, null);
-  assert.equal(first.windows().filter((w) => w.name === title).length, 1);
+  // Brought forward, the first instance still shows its one main window.
+  await waitFor('one main window', () => first.windows().filter((w) => w.name === title).length === 1, 5000);
 });

@@ -1,0 +1,54 @@
+'use strict';
+// A clinician's session with the bundled page in the real app, by keyboard
+// only: set a passphrase, compose from a quote, copy the note through the
+// shell, lock from the menu, unlock, and find the draft as it was.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { App, clipboard, focusOn, setClipboard, waitFor, watchFocus, xdotool } = require('./harness');
+
+const web = path.join(__dirname, '..', '..', 'web');
+const passphrase = 'lantern orchard 42';
+const quote = 'I have not slept properly in weeks and work is overwhelming';
+
+function type(text) {
+  xdotool('type', '--delay', '5', '--clearmodifiers', text);
+}
+
+function keys(combination) {
+  xdotool('key', '--clearmodifiers', combination);
+}
+
+async function copiedNote() {
+  setClipboard('-');
+  keys('ctrl+e');
+  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''));
+}
+
+test('set a passphrase, compose, copy, lock and unlock without losing the draft', async (t) => {
+  await watchFocus();
+  const app = new App({ args: ['--self-test'], webRoot: web }).start();
+  t.after(() => app.stop());
+  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+
+  await focusOn('password text', 'Passphrase (at least');
+  type(passphrase);
+  keys('Tab');
+  await focusOn('password text', 'Passphrase again');
+  type(passphrase);
+  keys('Return');
+  await focusOn('push button', 'I have written it down');
+  keys('Return');
+  await focusOn('entry', "Client's quote");
+  type(quote);
+  keys('ctrl+Return');
+  const note = await copiedNote();
+  assert.match(note, /not slept properly/);
+
+  keys('ctrl+l');
+  await focusOn('password text', 'Passphrase');
+  type(passphrase);
+  keys('Return');
+  await focusOn('entry', "Client's quote");
+  assert.equal(await copiedNote(), note, 'the draft came back as it was');
+});
