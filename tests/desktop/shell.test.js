@@ -106,6 +106,8 @@ test('an inbox quote reaches the page after load and the file is deleted; a malf
   t.after(() => app.stop());
   assert.equal(await report('compose:DAP:'), quote);
   assert.equal(fs.existsSync(app.inbox()), false);
+  // Its reports must not be mistaken for the next run's.
+  await app.stop();
 
   const malformed = new App({ args: ['--self-test'], page: 'keys', inbox: '{"quote": 42}' }).start();
   t.after(() => malformed.stop());
