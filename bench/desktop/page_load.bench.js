@@ -6,9 +6,8 @@
 //     node bench/desktop/page_load.bench.js
 'use strict';
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const { App, report } = require('../../tests/desktop/harness');
+const { App, pageWithScript, report } = require('../../tests/desktop/harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const launches = 7;
@@ -21,16 +20,6 @@ window.addEventListener('load', () => setTimeout(async () => {
     interactive: n.domInteractive, loaded: n.loadEventEnd }) });
 }, 0));
 `;
-
-function pageWithProbe(source) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-bench-'));
-  if (source) fs.cpSync(source, root, { recursive: true });
-  else fs.writeFileSync(path.join(root, 'index.html'), '<!doctype html><html><head><meta charset="utf-8"></head><body></body></html>');
-  fs.writeFileSync(path.join(root, 'bench-probe.js'), probe);
-  const index = path.join(root, 'index.html');
-  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('</body>', '<script src="bench-probe.js"></script>\n</body>'));
-  return root;
-}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,8 +37,8 @@ async function measure(root) {
 }
 
 async function main() {
-  const emptyRoot = pageWithProbe(null);
-  const pageRoot = pageWithProbe(web);
+  const emptyRoot = pageWithScript(null, probe);
+  const pageRoot = pageWithScript(web, probe);
   try {
     const baseline = await measure(emptyRoot);
     const page = await measure(pageRoot);

@@ -164,6 +164,18 @@ async function focusOn(role, name = '', timeoutMs = 20000) {
   }
 }
 
+// A copy of a page folder (or, without one, of an empty page) with one more
+// script of the caller's, loaded last. The caller removes the folder.
+function pageWithScript(source, script) {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-page-'));
+  if (source) fs.cpSync(source, root, { recursive: true });
+  else fs.writeFileSync(path.join(root, 'index.html'), '<!doctype html><html><head><meta charset="utf-8"></head><body></body></html>');
+  fs.writeFileSync(path.join(root, 'added.js'), script);
+  const index = path.join(root, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('</body>', '<script src="added.js"></script>\n</body>'));
+  return root;
+}
+
 // Waits until a page of the tests reports a line that starts with `prefix`
 // on the clipboard; returns the rest of that line.
 async function report(prefix, timeoutMs) {
@@ -172,4 +184,4 @@ async function report(prefix, timeoutMs) {
   return line.slice(prefix.length);
 }
 
-module.exports = { App, clipboard, setClipboard, focusOn, report, sleep, waitFor, watchFocus, xdotool, run };
+module.exports = { App, clipboard, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool, run };
