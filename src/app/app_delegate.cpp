@@ -4,7 +4,6 @@
 
 #include "app/app_texts.h"
 #include "app/navigation.h"
-#include "app/support_folder.h"
 #include "bridge/page_calls.h"
 #include "clipboard/clipboard_guard.h"
 #include "clipboard/clipboard_self_test.h"
@@ -27,6 +26,7 @@ AppDelegate::AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& p
     , guard_(guard)
     , paster_(paster)
     , options_(std::move(options))
+    , supportFolder_(options_.userDataFolder)
     , ehrBridge_(paster, paster, guard)
 {
     ehrBridge_.app = this;
@@ -98,7 +98,7 @@ void AppDelegate::buildMainWindow()
     auto layout = mainWindowLayout;
     // A self-test never touches the clinician's stored notes.
     if (!options_.isSelfTest)
-        layout.websiteDataFolder = (SupportFolder(options_.userDataFolder).path() / "web-data").string();
+        layout.websiteDataFolder = (supportFolder_.path() / "web-data").string();
     window_ = &platform_.windows.buildMainWindow(layout, *this);
     window_->present();
 
@@ -137,7 +137,7 @@ void AppDelegate::deliverPendingQuote()
 
 void AppDelegate::readInbox()
 {
-    if (auto inbox = quendle::readInbox(SupportFolder(options_.userDataFolder).path())) {
+    if (auto inbox = quendle::readInbox(supportFolder_.path())) {
         pendingQuote = std::move(inbox->quote);
         pendingFormat = std::move(inbox->format);
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/support_folder.h"
 #include "app/web_resources.h"
 #include "bridge/bridge_host.h"
 #include "bridge/ehr_bridge.h"
@@ -80,6 +81,7 @@ private:
     ClipboardGuard& guard_;
     EHRPaster& paster_;
     const LaunchOptions options_;
+    const SupportFolder supportFolder_;
     EHRBridge ehrBridge_;
     MainWindow* window_ = nullptr;
     bool launched_ = false;

@@ -184,4 +184,4 @@ async function report(prefix, timeoutMs) {
   return line.slice(prefix.length);
 }
 
-module.exports = { App, clipboard, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool, run };
+module.exports = { App, clipboard, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool };

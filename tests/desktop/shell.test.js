@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { App, clipboard, setClipboard, report, sleep, waitFor, xdotool } = require('./harness');
+const { App, clipboard, pageWithScript, setClipboard, report, sleep, waitFor, xdotool } = require('./harness');
 
 const title = 'Quendle Redidu';
 const selfTestTitle = 'Quendle Redidu \u2014 self-test';
@@ -56,12 +56,10 @@ test('the page sees the native flag only after loading, cannot navigate away or 
   t.after(() => servers.forEach((s) => s.close()));
   const [http, https] = servers.map((s) => s.address().port);
 
-  const webRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-probe-'));
-  t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
-  fs.cpSync(path.join(__dirname, 'pages', 'probe'), webRoot, { recursive: true });
   const urls = [`https://127.0.0.1:${https}/`, `http://127.0.0.1:${http}/`, 'data:text/html,<p>left</p>',
     'quendle:compose?quote=x', `HTTP://127.0.0.1:${http}/upper`, `ftp://127.0.0.1:${http}/`];
-  fs.writeFileSync(path.join(webRoot, 'urls.js'), `window.PROBE_URLS = ${JSON.stringify(urls)};\n`);
+  const webRoot = pageWithScript(path.join(__dirname, 'pages', 'probe'), `window.PROBE_URLS = ${JSON.stringify(urls)};\n`);
+  t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
 
   const app = new App({ args: ['--self-test'], webRoot }).start();
   t.after(() => app.stop());

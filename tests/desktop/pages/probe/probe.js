@@ -47,6 +47,7 @@ window.addEventListener('load', async () => {
   seenAtLoadEvent = typeof window.QUENDLE_NATIVE;
   await untilNative();
   postMalformed();
+  // The test adds the list of URLs to try as a script of its own.
   for (const url of window.PROBE_URLS) await tryToLeave(url);
   const opened = window.open('second.html');
   document.getElementById('new-window').click();
