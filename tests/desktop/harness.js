@@ -149,13 +149,22 @@ function watchFocus() {
 
 // Waits until the keyboard focus goes to an element with this role whose
 // name starts with `name`, later than the focus the previous call waited for.
+// A focus set while the page was still joining the accessibility bus is
+// never announced, so now and then the trees are walked once to look.
 async function focusOn(role, name = '', timeoutMs = 20000) {
   const wanted = `${role}|${name}`;
+  let nextLook = Date.now() + 2000;
   try {
     await waitFor(`the focus on ${wanted}`, () => {
       const index = focus.lines.findIndex((line, i) => i >= focus.seen && line.startsWith(wanted));
-      if (index < 0) return false;
-      focus.seen = index + 1;
+      if (index >= 0) {
+        focus.seen = index + 1;
+        return true;
+      }
+      if (Date.now() < nextLook) return false;
+      nextLook = Date.now() + 2000;
+      if (!run(process.env.QUENDLE_ATSPI_FOCUS, ['--now']).split('\n').some((line) => line.startsWith(wanted))) return false;
+      focus.seen = focus.lines.length;
       return true;
     }, timeoutMs);
   } catch (e) {

@@ -44,6 +44,11 @@ if [ "${1:-}" = "--inside-session" ]; then
   pids+=($!)
   # The launcher claims its name only once the accessibility bus runs.
   gdbus wait --session --timeout 20 org.a11y.Bus
+  # Assistive technologies are switched on, as the paste engine needs them:
+  # toolkits and the web engine then keep their trees ready from the start
+  # instead of building them when a client first asks.
+  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
 
   # openbox runs its startup command once it manages the screen.
   mkfifo "$state/wm-ready"
