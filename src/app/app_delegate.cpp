@@ -4,7 +4,7 @@
 
 #include "app/app_texts.h"
 #include "app/navigation.h"
-#include "bridge/page_calls.h"
+#include "page/page_calls.h"
 #include "clipboard/clipboard_guard.h"
 #include "clipboard/clipboard_self_test.h"
 #include "paste/ehr_paster.h"

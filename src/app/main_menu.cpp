@@ -1,6 +1,6 @@
 #include "app/app_delegate.h"
 #include "app/app_texts.h"
-#include "bridge/page_calls.h"
+#include "page/page_calls.h"
 #include "platform/dialogs.h"
 
 namespace quendle {

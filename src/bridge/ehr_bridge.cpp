@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/bridge_host.h"
-#include "bridge/bridge_message.h"
-#include "bridge/page_calls.h"
+#include "page/bridge_message.h"
+#include "page/page_calls.h"
 #include "clipboard/clipboard_guard.h"
 #include "paste/ehr_paster.h"
 #include "paste/paste_control.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "bridge/bridge_message.h"
+#include "page/bridge_message.h"
 #include "text/unicode.h"
 
 namespace quendle {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "bridge/bridge_message.h"
+#include "page/bridge_message.h"
 #include "clipboard/clipboard_guard.h"
 #include "fake_pasteboard.h"
 #include "virtual_main_queue.h"

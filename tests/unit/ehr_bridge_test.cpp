@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/bridge_host.h"
-#include "bridge/bridge_message.h"
+#include "page/bridge_message.h"
 #include "bridge/ehr_bridge.h"
 #include "clipboard/clipboard_guard.h"
 #include "fake_pasteboard.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/js_string.h"
+#include "page/js_string.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/js_string.h"
+#include "page/js_string.h"
 
 namespace quendle {
 namespace {

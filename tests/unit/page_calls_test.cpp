@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "bridge/page_calls.h"
+#include "page/page_calls.h"
 
 namespace quendle::pagecall {
 namespace {

@@ -1,4 +1,4 @@
-#include "bridge/bridge_message.h"
+#include "page/bridge_message.h"
 
 #include <utility>
 

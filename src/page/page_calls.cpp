@@ -1,6 +1,6 @@
-#include "bridge/page_calls.h"
+#include "page/page_calls.h"
 
-#include "bridge/js_string.h"
+#include "page/js_string.h"
 
 namespace quendle::pagecall {
 

@@ -1,4 +1,4 @@
-#include "bridge/js_string.h"
+#include "page/js_string.h"
 
 #include <nlohmann/json.hpp>
 
