@@ -20,6 +20,7 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_windows.h"
+#include "platform/gtk/x11_workspace.h"
 #include "platform/platform.h"
 
 namespace {
@@ -85,10 +86,11 @@ int main(int argc, char** argv)
     auto* pasteboard = new quendle::gtk::GtkPasteboard;
     auto* dialogs = new quendle::gtk::GtkDialogs;
     auto* windows = new quendle::gtk::GtkWindows;
+    auto* workspace = new quendle::gtk::X11Workspace(quendle::gtk::GtkShell::applicationId);
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
-    auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows};
+    auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows, *workspace};
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 

@@ -7,6 +7,7 @@ class Dialogs;
 class MainQueue;
 class Pasteboard;
 class Windows;
+class Workspace;
 
 // Every platform service the product uses, filled once by the process entry.
 struct Platform {
@@ -15,6 +16,7 @@ struct Platform {
     Application& application;
     Dialogs& dialogs;
     Windows& windows;
+    Workspace& workspace;
 };
 
 }  // namespace quendle

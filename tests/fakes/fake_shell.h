@@ -7,13 +7,14 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
+#include "platform/workspace.h"
 #include "recording_web_view.h"
 
 namespace quendle::fakes {
 
 // The application, its dialogs and its windows, recording into one log so a
 // test asserts the whole launch in one line.
-class FakeShell : public Application, public Dialogs, public Windows, public MainWindow {
+class FakeShell : public Application, public Dialogs, public Windows, public MainWindow, public Workspace {
 public:
     std::string log;
     // Answers for the coming alerts, in order; an alert with no answer left
@@ -25,6 +26,7 @@ public:
     PageHost* host = nullptr;
     RecordingWebView page;
     bool active = true;
+    std::optional<std::string> frontmost;
 
     // Application
     void quit() override { log += "quit; "; }
@@ -66,6 +68,14 @@ public:
     void setTitle(std::string_view title) override { log += "title " + std::string(title) + "; "; }
     void loadFile(const std::string& file) override { log += "load " + file + "; "; }
     void present() override { log += "present; "; }
+
+    // Workspace
+    std::optional<std::string> frontmostApplication() override { return frontmost; }
+    bool openURL(const std::string& url) override
+    {
+        log += "open " + url + "; ";
+        return true;
+    }
 };
 
 }  // namespace quendle::fakes

@@ -22,7 +22,7 @@ protected:
     fakes::VirtualMainQueue queue;
     fakes::FakePasteboard pasteboard;
     fakes::FakeShell shell;
-    Platform platform{queue, pasteboard, shell, shell, shell};
+    Platform platform{queue, pasteboard, shell, shell, shell, shell};
     ClipboardGuard guard{pasteboard, queue};
     EHRPaster paster;
 

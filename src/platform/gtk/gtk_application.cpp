@@ -22,8 +22,6 @@ struct GtkShell::State {
 
 namespace {
 
-const char* const applicationId = "app.quendle.Redidu";
-
 std::string accelerator(const Shortcut& shortcut)
 {
     std::string text;

@@ -9,6 +9,9 @@ namespace quendle::gtk {
 // The GTK application: one instance per user session unless `unique` is off.
 class GtkShell : public Application {
 public:
+    // What the desktop knows the application by.
+    static constexpr const char* applicationId = "app.quendle.Redidu";
+
     explicit GtkShell(bool unique);
     ~GtkShell() override;
 
