@@ -18,6 +18,8 @@ struct GtkShell::State {
     bool launched = false;
     std::vector<Menu> menus;
     bool wasActive = false;
+    guint pendingDecision = 0;
+    gulong mapHook = 0;
 };
 
 namespace {
@@ -34,28 +36,55 @@ std::string accelerator(const Shortcut& shortcut)
     return text + shortcut.key;
 }
 
-bool anyWindowActive(GtkApplication* application)
+struct GListFree {
+    void operator()(GList* list) const { g_list_free(list); }
+};
+
+// Every window of the process counts, also those that never join the
+// application: dialogs, the About box and floating panels.
+bool anyWindowActive()
 {
-    for (auto* list = gtk_application_get_windows(application); list; list = list->next) {
-        if (gtk_window_is_active(GTK_WINDOW(list->data)))
+    const std::unique_ptr<GList, GListFree> toplevels(gtk_window_list_toplevels());
+    for (auto* item = toplevels.get(); item; item = item->next) {
+        if (gtk_window_is_active(GTK_WINDOW(item->data)))
             return true;
     }
     return false;
 }
 
+gboolean decideActive(gpointer data)
+{
+    auto* state = static_cast<GtkShell::State*>(data);
+    state->pendingDecision = 0;
+    const bool active = anyWindowActive();
+    const bool resigned = state->wasActive && !active;
+    state->wasActive = active;
+    if (resigned && state->events)
+        state->events->didResignActive();
+    return G_SOURCE_REMOVE;
+}
+
+// When the focus moves from one of our windows to another, the first loses
+// it before the second gains it; the decision waits until the window system
+// events that came together have all been handled.
 void activeChanged(GObject*, GParamSpec*, gpointer data)
 {
     auto* state = static_cast<GtkShell::State*>(data);
-    const bool active = anyWindowActive(state->application.get());
-    const bool resigned = state->wasActive && !active;
-    state->wasActive = active;
-    if (resigned)
-        state->events->didResignActive();
+    if (!state->pendingDecision)
+        state->pendingDecision = g_idle_add(decideActive, state);
 }
 
-void windowAdded(GtkApplication*, GtkWindow* window, gpointer data)
+constexpr const char* watchedKey = "quendle-active-watched";
+
+// Windows are watched from their first mapping on, whichever code made them.
+gboolean windowMapped(GSignalInvocationHint*, guint, const GValue* parameters, gpointer data)
 {
-    g_signal_connect(window, "notify::is-active", G_CALLBACK(activeChanged), data);
+    auto* widget = g_value_get_object(&parameters[0]);
+    if (GTK_IS_WINDOW(widget) && !g_object_get_data(G_OBJECT(widget), watchedKey)) {
+        g_object_set_data(G_OBJECT(widget), watchedKey, GINT_TO_POINTER(1));
+        g_signal_connect(widget, "notify::is-active", G_CALLBACK(activeChanged), data);
+    }
+    return TRUE;
 }
 
 // Sends a standard editing command to the widget with the keyboard focus, be
@@ -165,10 +194,23 @@ GtkShell::GtkShell(bool unique)
     g_signal_connect(application, "activate", G_CALLBACK(activated), state_.get());
     g_signal_connect(application, "open", G_CALLBACK(opened), state_.get());
     g_signal_connect(application, "shutdown", G_CALLBACK(shutdown), state_.get());
-    g_signal_connect(application, "window-added", G_CALLBACK(windowAdded), state_.get());
+    // The class must exist before its signal can be looked up.
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW));
+    state_->mapHook = g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, windowMapped,
+                                                 state_.get(), nullptr);
 }
 
-GtkShell::~GtkShell() = default;
+GtkShell::~GtkShell()
+{
+    g_signal_remove_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), state_->mapHook);
+    if (state_->pendingDecision)
+        g_source_remove(state_->pendingDecision);
+    const std::unique_ptr<GList, GListFree> toplevels(gtk_window_list_toplevels());
+    for (auto* item = toplevels.get(); item; item = item->next) {
+        g_signal_handlers_disconnect_by_data(item->data, state_.get());
+        g_object_set_data(G_OBJECT(item->data), watchedKey, nullptr);
+    }
+}
 
 int GtkShell::run(ApplicationEvents& events, int argc, char** argv)
 {
@@ -189,7 +231,7 @@ void GtkShell::activate()
 
 bool GtkShell::isActive() const
 {
-    return anyWindowActive(state_->application.get());
+    return anyWindowActive();
 }
 
 void GtkShell::hideAll()
