@@ -10,17 +10,21 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "app/app_delegate.h"
 #include "clipboard/clipboard_guard.h"
 #include "paste/ehr_paster.h"
+#include "platform/gtk/atspi_accessibility.h"
 #include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_dialogs.h"
+#include "platform/gtk/gtk_floating_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/gtk/x11_workspace.h"
+#include "platform/gtk/xtest_key_poster.h"
 #include "platform/platform.h"
 
 namespace {
@@ -87,9 +91,15 @@ int main(int argc, char** argv)
     auto* dialogs = new quendle::gtk::GtkDialogs;
     auto* windows = new quendle::gtk::GtkWindows;
     auto* workspace = new quendle::gtk::X11Workspace(quendle::gtk::GtkShell::applicationId);
+    auto* accessibility = new quendle::gtk::AtspiAccessibility;
+    auto* keys = new quendle::gtk::XTestKeyPoster;
+    auto* panels = new quendle::gtk::GtkFloatingPanels;
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
+    quendle::EHRPaster::makeShared(quendle::PasteServices{*queue, quendle::ClipboardGuard::shared(), *shell, *dialogs,
+                                                          *accessibility, *keys, *workspace, *panels,
+                                                          static_cast<long>(getpid())});
     auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows, *workspace};
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));

@@ -8,9 +8,8 @@
 //   "dump"         the three fields' texts, and how many input events the
 //                  page saw, so a test reads back exactly what landed;
 //   "quit"         ends the program.
-// Tab moves from field to field, as in a chart's form. Tab into the page
-// lands on the element the page had focused last; on a fresh page, on the
-// page itself.
+// Tab moves from field to field, as in a chart's form: into the page, it
+// lands on the text area.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -170,6 +169,14 @@ int main(int argc, char** argv)
     target.web = webkit_web_view_new();
     gtk_widget_set_size_request(target.web, -1, 160);
     gtk_box_pack_start(GTK_BOX(box), target.web, TRUE, TRUE, 0);
+    g_signal_connect(target.web, "focus-in-event", G_CALLBACK(+[](GtkWidget* web, GdkEvent*, gpointer) -> gboolean {
+                         webkit_web_view_evaluate_javascript(
+                             WEBKIT_WEB_VIEW(web),
+                             "if (document.activeElement === document.body) document.getElementById('note').focus()",
+                             -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+                         return FALSE;
+                     }),
+                     nullptr);
     g_signal_connect(target.web, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          auto* t = static_cast<Target*>(data);
                          if (event == WEBKIT_LOAD_FINISHED) {
@@ -192,6 +199,9 @@ int main(int argc, char** argv)
     g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), commandArrived, &target);
 
     gtk_widget_show_all(target.window);
+    // No field has the focus until someone clicks one, so that the click is
+    // a focus change that assistive technologies are told of.
+    gtk_window_set_focus(GTK_WINDOW(target.window), nullptr);
     gtk_main();
     g_io_channel_unref(input);
     return 0;

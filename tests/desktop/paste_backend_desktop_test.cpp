@@ -64,9 +64,6 @@ TEST(XTestKeyPoster, SelectsAllPastesAndTabsThroughTheThreeKindsOfFieldOfAnother
     ASSERT_TRUE(target.ready());
     XTestKeyPoster keys;
     ASSERT_TRUE(keys.available());
-    // The page's text area had the page's focus before, as after a first
-    // visit to the chart's form.
-    ASSERT_TRUE(target.clickField(webTextArea));
     ASSERT_TRUE(target.clickField(entry));
 
     setClipboard("words that were there");
@@ -117,7 +114,7 @@ TEST(AtspiAccessibility, FollowsTheFocusThroughAnotherApplicationsFieldsAndReads
         const char* role;
         std::string written;
     };
-    // The entry has the focus from the start; each step moves it.
+    // Each step moves the focus.
     const Case cases[] = {
         {textView, "AXTextArea", "Objective:\nfirst line\n\nthird line"},
         {webTextArea, "AXTextArea", "Plan:\nreview \U0001F600"},
