@@ -1,0 +1,72 @@
+// The bridge on arbitrary bytes. The input is split on NUL into a sequence of
+// message texts, handled in order by the real paste session and clipboard
+// guard over the fakes, with virtual time passing between them so that the
+// clipboard's clears fall due among the messages.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/bridge_host.h"
+#include "bridge/ehr_bridge.h"
+#include "check.h"
+#include "clipboard/clipboard_guard.h"
+#include "fake_pasteboard.h"
+#include "page/page_calls.h"
+#include "paste/ehr_paster.h"
+#include "recording_web_view.h"
+#include "text/unicode.h"
+#include "virtual_main_queue.h"
+
+namespace {
+
+using namespace quendle;
+using fuzz::check;
+
+struct Host : BridgeHost {
+    fakes::RecordingWebView page;
+
+    WebView* webView() override { return &page; }
+    void openLab(const std::string&, const std::vector<std::string>&) override {}
+    void exportNotes(const std::string&, const std::string&) override {}
+    void openExternalLink(const std::string&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fakes::VirtualMainQueue queue;
+    fakes::FakePasteboard pasteboard;
+    ClipboardGuard guard(pasteboard, queue);
+    EHRPaster paster;
+    Host host;
+    EHRBridge bridge(paster, paster, guard);
+    bridge.app = &host;
+
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (;;) {
+        const auto end = input.find('\0');
+        bridge.handleMessageText(input.substr(0, end));
+
+        // Whatever the page sends, the options stay in their bounds and no
+        // blank section waits to be pasted.
+        check(guard.clearAfter() >= 0 && guard.clearAfter() <= ClipboardGuard::longestClearAfter);
+        check(paster.delay >= EHRPaster::shortestDelay && paster.tabDelay >= EHRPaster::shortestDelay);
+        for (const auto& section : paster.sections)
+            check(!text::trimWhitespace(section).empty());
+
+        queue.advance(45);
+        if (end == std::string_view::npos)
+            break;
+        input.remove_prefix(end + 1);
+    }
+
+    // The only call the bridge makes into the page is the copy result.
+    for (const auto& script : host.page.scripts)
+        check(script == pagecall::copyResult(true) || script == pagecall::copyResult(false));
+    guard.quit();
+    check(guard.clearAfter() == 0 || !guard.owns());
+    return 0;
+}
