@@ -30,7 +30,7 @@ public:
     bool number_float(json::number_float_t, const json::string_t&) { return true; }
     bool string(json::string_t&) { return true; }
     bool binary(json::binary_t&) { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
 
 private:
     bool leave()
