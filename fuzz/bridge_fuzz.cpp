@@ -1,7 +1,7 @@
 // The bridge on arbitrary bytes. The input is split on NUL into a sequence of
 // message texts, handled in order by the real paste session and clipboard
-// guard over the fakes, with virtual time passing between them so that the
-// clipboard's clears fall due among the messages.
+// guard over the fake desktop, with virtual time passing between them so that
+// pastes fire and run and the clipboard's clears fall due among the messages.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,9 +12,11 @@
 #include "bridge/ehr_bridge.h"
 #include "check.h"
 #include "clipboard/clipboard_guard.h"
-#include "fake_pasteboard.h"
+#include "fake_desktop.h"
+#include "fake_shell.h"
 #include "page/page_calls.h"
 #include "paste/ehr_paster.h"
+#include "paste/paste_host.h"
 #include "recording_web_view.h"
 #include "text/unicode.h"
 #include "virtual_main_queue.h"
@@ -24,24 +26,43 @@ namespace {
 using namespace quendle;
 using fuzz::check;
 
-struct Host : BridgeHost {
+struct Host : BridgeHost, PasteHost {
     fakes::RecordingWebView page;
 
     WebView* webView() override { return &page; }
     void openLab(const std::string&, const std::vector<std::string>&) override {}
     void exportNotes(const std::string&, const std::string&) override {}
     void openExternalLink(const std::string&) override {}
+    bool practiceFormIsKey() override { return false; }
 };
+
+// A paste result whose message is quoted as one string literal.
+bool isPasteResult(const std::string& script)
+{
+    for (const bool ok : {true, false}) {
+        const auto empty = pagecall::pasteResult(ok, "");
+        const auto head = empty.substr(0, empty.size() - 2);
+        if (script.size() >= empty.size() && script.compare(0, head.size(), head) == 0 &&
+            script.compare(script.size() - 2, 2, "\")") == 0)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fakes::VirtualMainQueue queue;
-    fakes::FakePasteboard pasteboard;
-    ClipboardGuard guard(pasteboard, queue);
-    EHRPaster paster;
+    fakes::FakeDesktop desktop(queue);
+    fakes::FakeShell shell;
+    // The clinician is in the chart with a field focused, so a paste fires
+    // at its first look and types its sections while the messages go on.
+    shell.active = false;
+    ClipboardGuard guard(desktop, queue);
     Host host;
+    EHRPaster paster(PasteServices{queue, guard, shell, shell, desktop, desktop, desktop, desktop, 1});
+    paster.host = &host;
     EHRBridge bridge(paster, paster, guard);
     bridge.app = &host;
 
@@ -63,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.remove_prefix(end + 1);
     }
 
-    // The only call the bridge makes into the page is the copy result.
+    // The only calls into the page are the copy result and the paste result.
     for (const auto& script : host.page.scripts)
-        check(script == pagecall::copyResult(true) || script == pagecall::copyResult(false));
+        check(script == pagecall::copyResult(true) || script == pagecall::copyResult(false) || isPasteResult(script));
     guard.quit();
     check(guard.clearAfter() == 0 || !guard.owns());
     return 0;

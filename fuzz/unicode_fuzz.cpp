@@ -39,6 +39,10 @@ void checkText(std::string_view a, std::size_t count)
     const auto trimmed = trimWhitespace(a);
     check(trimWhitespace(trimmed) == trimmed);
     check(a.find(trimmed) != std::string_view::npos);
+    const auto collapsed = collapseWhitespace(a);
+    check(collapseWhitespace(collapsed) == collapsed);
+    check(trimWhitespace(collapsed) == collapsed);
+    check(collapsed.size() <= a.size());
 
     const auto prefix = graphemePrefix(a, count);
     check(prefix.size() <= a.size() && a.substr(0, prefix.size()) == prefix);
@@ -65,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool equal = canonicallyEqual(a, b);
     check(equal == canonicallyEqual(b, a));
     if (equal)
-        check(canonicalHash(a) == canonicalHash(b));
+        check(canonicalHash(a) == canonicalHash(b) && canonicallyContains(a, b));
+    check(canonicallyContains(rest, a) && canonicallyContains(rest, b));
     return 0;
 }

@@ -30,11 +30,13 @@ AppDelegate::AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& p
     , ehrBridge_(paster, paster, guard)
 {
     ehrBridge_.app = this;
+    paster_.host = this;
 }
 
 AppDelegate::~AppDelegate()
 {
     ehrBridge_.app = nullptr;
+    paster_.host = nullptr;
 }
 
 void AppDelegate::launch()
@@ -146,6 +148,12 @@ void AppDelegate::readInbox()
 WebView* AppDelegate::webView()
 {
     return window_ ? &window_->webView() : nullptr;
+}
+
+bool AppDelegate::practiceFormIsKey()
+{
+    // The practice chart window is not part of this build yet.
+    return false;
 }
 
 void AppDelegate::openLab(const std::string&, const std::vector<std::string>&)

@@ -11,6 +11,7 @@
 #include "app/web_resources.h"
 #include "bridge/bridge_host.h"
 #include "bridge/ehr_bridge.h"
+#include "paste/paste_host.h"
 #include "platform/application.h"
 #include "platform/platform.h"
 #include "platform/windows.h"
@@ -32,7 +33,7 @@ struct LaunchOptions {
 
 // The application: the launch sequence, the main window and its page, and
 // the hooks the platform calls. One per process.
-class AppDelegate : public ApplicationEvents, public PageHost, public BridgeHost {
+class AppDelegate : public ApplicationEvents, public PageHost, public BridgeHost, public PasteHost {
 public:
     AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& paster, LaunchOptions options);
     ~AppDelegate() override;
@@ -49,8 +50,9 @@ public:
     void pageLoaded() override;
     void messagePosted(std::string_view json) override;
 
-    // BridgeHost
+    // BridgeHost and PasteHost
     WebView* webView() override;
+    bool practiceFormIsKey() override;
     void openLab(const std::string& ehrName, const std::vector<std::string>& labels) override;
     void exportNotes(const std::string& name, const std::string& text) override;
     void openExternalLink(const std::string& url) override;

@@ -177,6 +177,36 @@ std::string trimWhitespace(std::string_view s)
     return std::string(s.substr(begin, end - begin));
 }
 
+std::string collapseWhitespace(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    bool pendingSpace = false;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        utf8proc_int32_t cp = 0;
+        const auto len = decode(s, pos, cp);
+        if (len != 0 && isTrimmed(cp)) {
+            pendingSpace = !out.empty();
+            pos += len;
+            continue;
+        }
+        if (pendingSpace)
+            out += ' ';
+        pendingSpace = false;
+        const auto step = len == 0 ? 1 : len;
+        out.append(s.substr(pos, step));
+        pos += step;
+    }
+    return out;
+}
+
+bool canonicallyContains(std::string_view haystack, std::string_view needle)
+{
+    return haystack.find(needle) != std::string_view::npos ||
+           decomposed(haystack).find(decomposed(needle)) != std::string::npos;
+}
+
 std::size_t graphemeCount(std::string_view s)
 {
     std::size_t count = 0;

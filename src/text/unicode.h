@@ -21,6 +21,13 @@ std::size_t canonicalHash(std::string_view s);
 // Zl and Zp, and U+0009 to U+000D and U+0085.
 std::string trimWhitespace(std::string_view s);
 
+// Each run of white space and line breaks (as trimWhitespace counts them)
+// becomes one space, and none is left at either end.
+std::string collapseWhitespace(std::string_view s);
+
+// True when `needle` occurs in `haystack` under canonical equivalence.
+bool canonicallyContains(std::string_view haystack, std::string_view needle);
+
 // User-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view s);
 // The first `count` user-perceived characters of `s`.

@@ -5,6 +5,7 @@
 #include "app/app_delegate.h"
 #include "app/navigation.h"
 #include "clipboard/clipboard_guard.h"
+#include "fake_desktop.h"
 #include "fake_pasteboard.h"
 #include "fake_shell.h"
 #include "paste/ehr_paster.h"
@@ -24,7 +25,8 @@ protected:
     fakes::FakeShell shell;
     Platform platform{queue, pasteboard, shell, shell, shell, shell};
     ClipboardGuard guard{pasteboard, queue};
-    EHRPaster paster;
+    fakes::FakeDesktop desktop{queue};
+    EHRPaster paster{PasteServices{queue, guard, shell, shell, desktop, desktop, desktop, desktop, 1}};
 
     fs::path web() const { return home.path() / "web"; }
     fs::path inbox() const { return home.path() / "data" / "QuendleRedidu" / "inbox.json"; }

@@ -4,7 +4,8 @@
 #include "page/bridge_message.h"
 #include "bridge/ehr_bridge.h"
 #include "clipboard/clipboard_guard.h"
-#include "fake_pasteboard.h"
+#include "fake_desktop.h"
+#include "fake_shell.h"
 #include "paste/ehr_paster.h"
 #include "paste/paste_control.h"
 #include "recording_web_view.h"
@@ -49,9 +50,11 @@ struct Recorder : PasteControl, BridgeHost {
 class EHRBridgeTest : public ::testing::Test {
 protected:
     fakes::VirtualMainQueue queue;
-    fakes::FakePasteboard pasteboard;
-    ClipboardGuard guard{pasteboard, queue};
-    EHRPaster paster;
+    fakes::FakeDesktop desktop{queue};
+    fakes::FakePasteboard& pasteboard = desktop;
+    fakes::FakeShell shell;
+    ClipboardGuard guard{desktop, queue};
+    EHRPaster paster{PasteServices{queue, guard, shell, shell, desktop, desktop, desktop, desktop, 1}};
     Recorder recorder;
     EHRBridge bridge{paster, recorder, guard};
 
