@@ -1,4 +1,4 @@
-// Times canonical hashing and equality on long texts and reports each against
+// Times canonical hashing, equality and search on long texts and reports each against
 // a baseline measured in the same run: the same operation on plain ASCII of
 // the same length. A text of marks must cost about what plain text costs.
 // Run: build/bench/native/canonical_text_bench
@@ -65,6 +65,10 @@ int main()
     const auto plainB = ascii('b');
     const auto outOfOrder = marksOutOfOrder();
     const auto inOrder = marksInOrder();
+    // The standard search's worst case: almost a match at every position.
+    const std::string letters(length, 'a');
+    std::string almost(length / 2, 'a');
+    almost.back() = 'b';
 
     const double hashBaseline = time([&] { sink = canonicalHash(plainA); });
     const double equalBaseline = time([&] { sink = canonicallyEqual(plainA, plainB); });
@@ -78,6 +82,8 @@ int main()
         {"canonicalHash, 300 KB of marks in order", time([&] { sink = canonicalHash(inOrder); }), hashBaseline},
         {"canonicallyEqual, 300 KB of marks, both orders", time([&] { sink = canonicallyEqual(outOfOrder, inOrder); }),
          equalBaseline},
+        {"canonicallyContains, 300 KB a...a, 150 KB a...ab", time([&] { sink = canonicallyContains(letters, almost); }),
+         hashBaseline},
     };
     std::printf("baseline canonicalHash, 300 KB ASCII: %.3f ms\n", hashBaseline);
     std::printf("baseline canonicallyEqual, 300 KB ASCII, last byte differs: %.3f ms\n", equalBaseline);

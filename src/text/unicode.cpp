@@ -91,6 +91,36 @@ std::string decomposed(std::string_view s)
     return out;
 }
 
+// Whether `needle` occurs in `haystack`, in time linear in both lengths
+// (Knuth, Morris and Pratt). The standard search compares afresh at every
+// position: quadratic on texts like "aaa…a" searched for "aa…ab", which a
+// field's value and a note could be.
+bool occursIn(std::string_view haystack, std::string_view needle)
+{
+    if (needle.size() > haystack.size())
+        return false;
+    // border[i]: the length of the longest proper prefix of needle[0..i] that
+    // is also its suffix.
+    std::vector<std::size_t> border(needle.size(), 0);
+    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        border[i] = k;
+    }
+    std::size_t matched = 0;
+    for (const char c : haystack) {
+        if (matched == needle.size())
+            return true;
+        while (matched > 0 && c != needle[matched])
+            matched = border[matched - 1];
+        if (c == needle[matched])
+            ++matched;
+    }
+    return matched == needle.size();
+}
+
 bool isTrimmed(utf8proc_int32_t cp)
 {
     if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85)
@@ -203,8 +233,7 @@ std::string collapseWhitespace(std::string_view s)
 
 bool canonicallyContains(std::string_view haystack, std::string_view needle)
 {
-    return haystack.find(needle) != std::string_view::npos ||
-           decomposed(haystack).find(decomposed(needle)) != std::string::npos;
+    return occursIn(haystack, needle) || occursIn(decomposed(haystack), decomposed(needle));
 }
 
 std::size_t graphemeCount(std::string_view s)

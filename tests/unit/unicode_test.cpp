@@ -114,6 +114,42 @@ TEST(Unicode, CanonicalFormIsTheLibrarysWholeTextMapping)
     EXPECT_EQ(failures, "");
 }
 
+TEST(Unicode, ContainsUnderCanonicalEquivalence)
+{
+    struct Row {
+        std::string haystack, needle;
+        bool contains;
+    };
+    const Row rows[] = {
+        {"the caf" + eAcute + " closed", "caf" + eCombining, true},
+        {"the caf" + eCombining + " closed", eAcute + " closed", true},
+        {"note", "", true},
+        {"", "x", false},
+        {"abab", "abab", true},
+        {"aabaabaaa", "aabaaa", true},
+        {"aabaabaab", "aabaaa", false},
+        {invalid, "b\xFF", true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(canonicallyContains(row.haystack, row.needle), row.contains) << row.haystack << " / " << row.needle;
+
+    // Over two letters every overlap of a needle with itself turns up; plain
+    // ASCII is its own canonical form, so the answer is the standard search's.
+    std::mt19937 random(7);
+    std::string failures;
+    for (int round = 0; round < 5000; ++round) {
+        std::string haystack(random() % 24, 'a');
+        std::string needle(random() % 8, 'a');
+        for (auto& c : haystack)
+            c = "ab"[random() % 2];
+        for (auto& c : needle)
+            c = "ab"[random() % 2];
+        if (canonicallyContains(haystack, needle) != (haystack.find(needle) != std::string::npos))
+            failures += haystack + " / " + needle + "; ";
+    }
+    EXPECT_EQ(failures, "");
+}
+
 TEST(Unicode, TrimsWhitespaceAndLineBreaksOfEveryKindFromBothEnds)
 {
     const std::string blanks = " \t\n\v\f\r\xC2\x85\xC2\xA0\xE2\x80\x83\xE2\x80\xA8\xE2\x80\xA9\xE3\x80\x80";
