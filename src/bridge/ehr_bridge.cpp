@@ -1,7 +1,5 @@
 #include "bridge/ehr_bridge.h"
 
-#include <nlohmann/json.hpp>
-
 #include "bridge/bridge_host.h"
 #include "page/bridge_message.h"
 #include "page/page_calls.h"
@@ -78,26 +76,22 @@ EHRBridge::EHRBridge(EHRPaster& paster, PasteControl& paste, ClipboardGuard& gua
 {
 }
 
-void EHRBridge::handleMessage(const nlohmann::json& body)
+void EHRBridge::handleMessage(const BridgeMessage& message)
 {
-    const auto message = BridgeMessage::from(body);
-    if (!message)
-        return;
-    const auto action = message->string("action");
+    const auto action = message.string("action");
     if (!action)
         return;
     // Options first, for every action known or not, so they already govern
     // the very copy or paste that carries them.
-    paster_.applyOptions(*message);
-    guard_.applyOptions(*message);
-    route(*message, *action, app, paste_, guard_);
+    paster_.applyOptions(message);
+    guard_.applyOptions(message);
+    route(message, *action, app, paste_, guard_);
 }
 
 void EHRBridge::handleMessageText(std::string_view jsonText)
 {
-    auto body = nlohmann::json::parse(jsonText, nullptr, false);
-    if (!body.is_discarded())
-        handleMessage(body);
+    if (const auto message = BridgeMessage::parse(jsonText))
+        handleMessage(*message);
 }
 
 }  // namespace quendle

@@ -2,11 +2,10 @@
 
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace quendle {
 
 class BridgeHost;
+class BridgeMessage;
 class ClipboardGuard;
 class EHRPaster;
 class PasteControl;
@@ -21,8 +20,9 @@ public:
     // then the copy reply, the practice form, export and links do nothing.
     BridgeHost* app = nullptr;
 
-    void handleMessage(const nlohmann::json& body);
-    // The posted object as JSON text, as the web view hands it over.
+    void handleMessage(const BridgeMessage& message);
+    // The posted object as JSON text, as the web view hands it over; text
+    // that is no message (BridgeMessage::parse) is dropped.
     void handleMessageText(std::string_view jsonText);
 
 private:

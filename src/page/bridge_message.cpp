@@ -4,12 +4,53 @@
 
 namespace quendle {
 
-BridgeMessage::BridgeMessage(nlohmann::json body)
+namespace {
+
+using nlohmann::json;
+
+// Reads JSON text without building anything and gives up at the first array
+// or object nested deeper than allowed, or at the first syntax error. The
+// reader keeps its own stack on the heap, so the text's shape cannot hurt it.
+class NestingCheck {
+public:
+    explicit NestingCheck(int deepest)
+        : deepest_(deepest)
+    {
+    }
+
+    bool start_object(std::size_t) { return ++depth_ <= deepest_; }
+    bool start_array(std::size_t) { return ++depth_ <= deepest_; }
+    bool end_object() { return leave(); }
+    bool end_array() { return leave(); }
+    bool key(json::string_t&) { return true; }
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception&) { return false; }
+
+private:
+    bool leave()
+    {
+        --depth_;
+        return true;
+    }
+
+    int deepest_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+BridgeMessage::BridgeMessage(nlohmann::json&& body)
     : body_(std::move(body))
 {
 }
 
-std::optional<BridgeMessage> BridgeMessage::from(nlohmann::json body)
+std::optional<BridgeMessage> BridgeMessage::from(nlohmann::json&& body)
 {
     if (!body.is_object())
         return std::nullopt;
@@ -18,6 +59,9 @@ std::optional<BridgeMessage> BridgeMessage::from(nlohmann::json body)
 
 std::optional<BridgeMessage> BridgeMessage::parse(std::string_view jsonText)
 {
+    NestingCheck check(deepestNesting);
+    if (!nlohmann::json::sax_parse(jsonText, &check))
+        return std::nullopt;
     auto body = nlohmann::json::parse(jsonText, nullptr, false);
     if (body.is_discarded())
         return std::nullopt;

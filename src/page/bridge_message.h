@@ -13,9 +13,16 @@ namespace quendle {
 // the wrong type reads as absent, so every caller falls back to its default.
 class BridgeMessage {
 public:
-    // Nothing unless `body` is an object.
-    static std::optional<BridgeMessage> from(nlohmann::json body);
-    // Nothing unless `jsonText` parses as an object.
+    // The deepest nesting a message may have. Real messages need two levels,
+    // the body and its arrays of strings; deeper ones are refused at the parse,
+    // before any tree is built, so no shape of message can exhaust the stack
+    // of the code that walks, copies or compares the tree.
+    static constexpr int deepestNesting = 4;
+
+    // Nothing unless `body` is an object. The tree is moved in, never copied.
+    static std::optional<BridgeMessage> from(nlohmann::json&& body);
+    // Nothing unless `jsonText` parses as an object nested no deeper than
+    // `deepestNesting`.
     static std::optional<BridgeMessage> parse(std::string_view jsonText);
 
     std::optional<std::string> string(std::string_view key) const;
@@ -25,7 +32,7 @@ public:
     std::optional<std::vector<std::string>> strings(std::string_view key) const;
 
 private:
-    explicit BridgeMessage(nlohmann::json body);
+    explicit BridgeMessage(nlohmann::json&& body);
     const nlohmann::json* find(std::string_view key) const;
 
     nlohmann::json body_;

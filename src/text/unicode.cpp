@@ -1,18 +1,14 @@
 #include "text/unicode.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <vector>
 
 #include <utf8proc.h>
 
 namespace quendle::text {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(utf8proc_uint8_t* p) const { std::free(p); }
-};
 
 const utf8proc_uint8_t* bytes(std::string_view s)
 {
@@ -27,19 +23,102 @@ std::size_t decode(std::string_view s, std::size_t pos, utf8proc_int32_t& cp)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+struct CodePoint {
+    utf8proc_int32_t value;
+    utf8proc_propval_t combiningClass;
+};
+
+// Appends the canonical decomposition of `cp`; false when there is none to
+// give, which for a decoded code point does not happen.
+bool appendDecomposition(utf8proc_int32_t cp, std::vector<CodePoint>& out)
+{
+    const auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE);
+    // No canonical decomposition is longer than four code points today; the
+    // library tells how much room it needs should one ever be.
+    utf8proc_int32_t small[4];
+    std::vector<utf8proc_int32_t> large;
+    utf8proc_int32_t* buffer = small;
+    int boundclass = 0;
+    auto n = utf8proc_decompose_char(cp, buffer, 4, options, &boundclass);
+    if (n > 4) {
+        large.resize(static_cast<std::size_t>(n));
+        buffer = large.data();
+        n = utf8proc_decompose_char(cp, buffer, n, options, &boundclass);
+    }
+    if (n < 0)
+        return false;
+    for (utf8proc_ssize_t i = 0; i < n; ++i)
+        out.push_back({buffer[i], utf8proc_get_property(buffer[i])->combining_class});
+    return true;
+}
+
 // Canonical decomposition with canonical ordering, so equivalent texts come
 // out byte for byte equal. Invalid UTF-8 is returned unchanged.
+//
+// Each code point is decomposed on its own, then each run of combining marks
+// is put in order with a stable sort by combining class. That is the order the
+// library's whole-text mapping gives as well, but its ordering pass swaps
+// neighbours one at a time: quadratic time on a long run of marks out of
+// order, which a text the page posts could use to freeze the shell.
 std::string decomposed(std::string_view s)
 {
-    if (s.empty())
-        return {};
-    utf8proc_uint8_t* out = nullptr;
-    const auto n = utf8proc_map(bytes(s), static_cast<utf8proc_ssize_t>(s.size()), &out,
-                                static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
-    std::unique_ptr<utf8proc_uint8_t, FreeDeleter> owner(out);
-    if (n < 0)
-        return std::string(s);
-    return std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
+    std::vector<CodePoint> points;
+    points.reserve(s.size());
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        utf8proc_int32_t cp = 0;
+        const auto len = decode(s, pos, cp);
+        if (len == 0 || !appendDecomposition(cp, points))
+            return std::string(s);
+        pos += len;
+    }
+
+    const auto isStarter = [](const CodePoint& p) { return p.combiningClass == 0; };
+    const auto byClass = [](const CodePoint& x, const CodePoint& y) { return x.combiningClass < y.combiningClass; };
+    for (auto run = std::find_if_not(points.begin(), points.end(), isStarter); run != points.end();) {
+        const auto runEnd = std::find_if(run, points.end(), isStarter);
+        std::stable_sort(run, runEnd, byClass);
+        run = std::find_if_not(runEnd, points.end(), isStarter);
+    }
+
+    std::string out;
+    out.reserve(s.size());
+    for (const auto& p : points) {
+        utf8proc_uint8_t encoded[4];
+        const auto len = utf8proc_encode_char(p.value, encoded);
+        out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(len));
+    }
+    return out;
+}
+
+// Whether `needle` occurs in `haystack`, in time linear in both lengths
+// (Knuth, Morris and Pratt). The standard search compares afresh at every
+// position: quadratic on texts like "aaa…a" searched for "aa…ab", which a
+// field's value and a note could be.
+bool occursIn(std::string_view haystack, std::string_view needle)
+{
+    if (needle.size() > haystack.size())
+        return false;
+    // border[i]: the length of the longest proper prefix of needle[0..i] that
+    // is also its suffix.
+    std::vector<std::size_t> border(needle.size(), 0);
+    for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        border[i] = k;
+    }
+    std::size_t matched = 0;
+    for (const char c : haystack) {
+        if (matched == needle.size())
+            return true;
+        while (matched > 0 && c != needle[matched])
+            matched = border[matched - 1];
+        if (c == needle[matched])
+            ++matched;
+    }
+    return matched == needle.size();
 }
 
 bool isTrimmed(utf8proc_int32_t cp)
@@ -154,8 +233,7 @@ std::string collapseWhitespace(std::string_view s)
 
 bool canonicallyContains(std::string_view haystack, std::string_view needle)
 {
-    return haystack.find(needle) != std::string_view::npos ||
-           decomposed(haystack).find(decomposed(needle)) != std::string::npos;
+    return occursIn(haystack, needle) || occursIn(decomposed(haystack), decomposed(needle));
 }
 
 std::size_t graphemeCount(std::string_view s)

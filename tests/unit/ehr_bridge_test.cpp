@@ -64,7 +64,7 @@ protected:
     {
         recorder.log.clear();
         recorder.page.scripts.clear();
-        bridge.handleMessage(body);
+        bridge.handleMessageText(body.dump());
         return recorder.log + recorder.page.transcript();
     }
 };
@@ -149,6 +149,26 @@ TEST_F(EHRBridgeTest, MalformedBodiesChangeNothing)
     bridge.handleMessageText("{\"action\": \"copy\", \"text\": ");
     bridge.handleMessageText("[1, 2]");
     EXPECT_EQ(pasteboard.changeCount(), 0);
+}
+
+TEST_F(EHRBridgeTest, DropsMessagesNestedDeeperThanAnyRealOneWithoutExhaustingTheStack)
+{
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const auto copyWith = [](const std::string& member) {
+        return R"({"action":"copy","text":"note","clearAfterSec":5,"x":)" + member + "}";
+    };
+    guard.setClearAfter(10);
+    for (const auto& text : {nested(1'000'000), copyWith(nested(1'000'000)), std::string(1'000'000, '['),
+                             copyWith(nested(BridgeMessage::deepestNesting))}) {
+        bridge.handleMessageText(text);
+        EXPECT_EQ(pasteboard.changeCount(), 0) << text.substr(0, 80);
+        EXPECT_EQ(guard.clearAfter(), 10);
+    }
+
+    // As deep as allowed: the body and its member together.
+    bridge.handleMessageText(copyWith(nested(BridgeMessage::deepestNesting - 1)));
+    EXPECT_EQ(pasteboard.text(), "note");
+    EXPECT_EQ(guard.clearAfter(), 5);
 }
 
 TEST_F(EHRBridgeTest, OptionsApplyToEveryMessageBeforeItsAction)

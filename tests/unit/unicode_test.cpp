@@ -1,4 +1,10 @@
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include "text/unicode.h"
 
@@ -34,6 +40,114 @@ TEST(Unicode, CanonicalEqualityAndHashAgree)
         }
     }
     EXPECT_NE(canonicalHash("note A"), canonicalHash("note B"));
+}
+
+// The library's own whole-text mapping: what canonical equality and hashing
+// were built on before they had to take linear time. It is quadratic on long
+// runs of marks, so it only sees short texts here.
+std::string libraryDecomposition(const std::string& s)
+{
+    if (s.empty())
+        return s;
+    utf8proc_uint8_t* out = nullptr;
+    const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), static_cast<utf8proc_ssize_t>(s.size()),
+                                &out, static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
+    std::string mapped = n < 0 ? s : std::string(reinterpret_cast<const char*>(out), static_cast<std::size_t>(n));
+    std::free(out);
+    return mapped;
+}
+
+std::string utf8(char32_t cp)
+{
+    utf8proc_uint8_t encoded[4];
+    const auto len = utf8proc_encode_char(static_cast<utf8proc_int32_t>(cp), encoded);
+    return std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(len));
+}
+
+// Texts that stress canonical ordering and decomposition: marks of many
+// combining classes, characters that decompose into several marks, Hangul,
+// singletons, compatibility-only characters and bytes that are not UTF-8.
+std::vector<std::string> pieces()
+{
+    std::vector<std::string> list = {"a", "e", "s", " ", "\n", "\xFF", "\xCC", "\xE0\x80"};
+    for (const char32_t cp : {0x00E9, 0x1E69, 0x0301, 0x0316, 0x0323, 0x0307, 0x031B, 0x0345, 0x05B0, 0x0F71, 0x0F73,
+                              0x0F75, 0xAC00, 0xD4DB, 0x1100, 0x1161, 0x11A8, 0x212B, 0x1F82, 0x0344, 0xFB2C, 0x0958,
+                              0x093C, 0x3099, 0x304C, 0x1D15E, 0x1D165, 0x1F600, 0x00A0, 0xFB01, 0x0000, 0xFFFF})
+        list.push_back(utf8(cp));
+    return list;
+}
+
+TEST(Unicode, CanonicalFormIsTheLibrarysWholeTextMapping)
+{
+    const auto pool = pieces();
+    std::mt19937 random(11);
+    std::string failures;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::string> parts(random() % 12);
+        for (auto& part : parts)
+            part = pool[random() % pool.size()];
+        std::string a;
+        for (const auto& part : parts)
+            a += part;
+        // Neighbours swapped at random: sometimes an equivalent text, sometimes not.
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            if (random() % 3 == 0)
+                std::swap(parts[i - 1], parts[i]);
+        }
+        std::string b;
+        for (const auto& part : parts)
+            b += part;
+
+        const auto mappedA = libraryDecomposition(a);
+        if (canonicalHash(a) != std::hash<std::string>{}(mappedA))
+            failures += "hash of <" + a + ">; ";
+        if (canonicallyEqual(a, b) != (mappedA == libraryDecomposition(b)))
+            failures += "<" + a + "> vs <" + b + ">; ";
+        if (!canonicallyEqual(a, mappedA))
+            failures += "<" + a + "> vs its own form; ";
+    }
+    // Long runs of marks out of order, as in the text that used to freeze the shell.
+    std::string marks = "x";
+    for (int i = 0; i < 2000; ++i)
+        marks += utf8(0x0301) + utf8(0x0316) + (i % 500 == 0 ? utf8(0x0345) + "y" : "");
+    EXPECT_EQ(canonicalHash(marks), std::hash<std::string>{}(libraryDecomposition(marks)));
+    EXPECT_EQ(failures, "");
+}
+
+TEST(Unicode, ContainsUnderCanonicalEquivalence)
+{
+    struct Row {
+        std::string haystack, needle;
+        bool contains;
+    };
+    const Row rows[] = {
+        {"the caf" + eAcute + " closed", "caf" + eCombining, true},
+        {"the caf" + eCombining + " closed", eAcute + " closed", true},
+        {"note", "", true},
+        {"", "x", false},
+        {"abab", "abab", true},
+        {"aabaabaaa", "aabaaa", true},
+        {"aabaabaab", "aabaaa", false},
+        {invalid, "b\xFF", true},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(canonicallyContains(row.haystack, row.needle), row.contains) << row.haystack << " / " << row.needle;
+
+    // Over two letters every overlap of a needle with itself turns up; plain
+    // ASCII is its own canonical form, so the answer is the standard search's.
+    std::mt19937 random(7);
+    std::string failures;
+    for (int round = 0; round < 5000; ++round) {
+        std::string haystack(random() % 24, 'a');
+        std::string needle(random() % 8, 'a');
+        for (auto& c : haystack)
+            c = "ab"[random() % 2];
+        for (auto& c : needle)
+            c = "ab"[random() % 2];
+        if (canonicallyContains(haystack, needle) != (haystack.find(needle) != std::string::npos))
+            failures += haystack + " / " + needle + "; ";
+    }
+    EXPECT_EQ(failures, "");
 }
 
 TEST(Unicode, TrimsWhitespaceAndLineBreaksOfEveryKindFromBothEnds)
