@@ -107,12 +107,13 @@ void AppDelegate::buildMainWindow()
         platform_.dialogs.runAlert(Alert{texts::missingFiles, "", {}});
         return;
     }
+    webFolder_ = index->parent_path();
     window_->loadFile(index->string());
 }
 
 bool AppDelegate::allowNavigation(std::string_view url)
 {
-    return allowsNavigation(url);
+    return allowsNavigation(url, webFolder_);
 }
 
 void AppDelegate::pageLoaded()

@@ -84,6 +84,8 @@ private:
     const SupportFolder supportFolder_;
     EHRBridge ehrBridge_;
     MainWindow* window_ = nullptr;
+    // The folder of the page shown; empty until a page is found.
+    std::filesystem::path webFolder_;
     bool launched_ = false;
 };
 

@@ -12,8 +12,10 @@
 #include <gtk/gtk.h>
 
 #include "app/app_delegate.h"
+#include "app/app_texts.h"
 #include "clipboard/clipboard_guard.h"
 #include "paste/ehr_paster.h"
+#include "platform/gtk/application_icon.h"
 #include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/gtk/gtk_application.h"
@@ -79,6 +81,10 @@ int main(int argc, char** argv)
         std::fputs("quendle-redidu: cannot open the display\n", stderr);
         return 1;
     }
+    // The title of every alert and of the About dialog.
+    g_set_application_name(quendle::texts::appName);
+    quendle::gtk::useApplicationIcon(quendle::gtk::GtkShell::applicationId,
+                                     {executableFolder() / ".." / "share" / "icons", QUENDLE_SOURCE_ICON_DIR});
 
     // Made once and never destroyed: nothing may be torn down by a static
     // destructor while the toolkit still runs.

@@ -95,6 +95,9 @@ TEST_F(AppDelegateTest, SelfTestLaunchHasNoNoticeAndKeepsNoStorage)
                              "; activate; title Quendle Redidu \u2014 self-test; ");
     EXPECT_EQ(shell.layout.websiteDataFolder, std::nullopt);
     EXPECT_FALSE(fs::exists(inbox()));
+    // The page may move only within the folder it was loaded from.
+    EXPECT_TRUE(shell.host->allowNavigation("file://" + (web() / "other.html").string()));
+    EXPECT_FALSE(shell.host->allowNavigation("file://" + (home.path() / "data" / "x.html").string()));
 }
 
 TEST_F(AppDelegateTest, ClipboardSelfTestWinsOverEverythingElseAndEndsTheProcess)
@@ -201,15 +204,42 @@ TEST_F(AppDelegateTest, PostedMessagesReachTheBridgeAndQuitClearsOurClipboard)
     EXPECT_EQ(pasteboard.text(), std::nullopt);
 }
 
-TEST(Navigation, OnlyFileAboutAndEmptySchemesAreShown)
+TEST(Navigation, OnlyTheWebFolderAndTheAboutAndEmptySchemesAreShown)
 {
+    testing::TempFolder home;
+    const auto web = home.path() / "web";
+    fs::create_directories(web / "help");
+    std::ofstream(web / "index.html") << "<!doctype html>";
+    std::ofstream(home.path() / "secret.txt") << "not the page's";
+    fs::create_symlink(home.path() / "secret.txt", web / "link-out.html");
+    fs::create_symlink(home.path(), web / "up");
+    fs::create_symlink(web / "index.html", home.path() / "link-in.html");
+    const auto file = [&](const fs::path& path) { return "file://" + path.string(); };
+
     struct Row {
-        const char* url;
+        std::string url;
         bool allowed;
     };
     const Row rows[] = {
-        {"file:///usr/share/quendle-redidu/web/index.html", true},
-        {"FILE:///x", true},
+        {file(web / "index.html"), true},
+        {file(web / "index.html") + "?x=1#top", true},
+        {"FILE://localhost" + (web / "index.html").string(), true},
+        {file(web / "help" / "missing.html"), true},
+        {file(web / "help" / ".." / "index.html"), true},
+        {file(web / "in%64ex.html"), true},
+        {file(home.path() / "link-in.html"), true},
+        {file(web), false},
+        {file(web) + "/", false},
+        {file(web / ".." / "secret.txt"), false},
+        {file(web) + "/%2e%2e/secret.txt", false},
+        {file(web / "help" / ".." / ".." / "secret.txt"), false},
+        {file(web / "link-out.html"), false},
+        {file(web / "up" / "secret.txt"), false},
+        {file(web) + "-other/index.html", false},
+        {"file:///etc/passwd", false},
+        {"file://other.host" + (web / "index.html").string(), false},
+        {file(web) + "/index.html%00.png", false},
+        {file(web) + "/%zz", false},
         {"about:blank", true},
         {"", true},
         {"index.html", true},
@@ -223,7 +253,8 @@ TEST(Navigation, OnlyFileAboutAndEmptySchemesAreShown)
         {"ftp://x", false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(allowsNavigation(row.url), row.allowed) << row.url;
+        EXPECT_EQ(allowsNavigation(row.url, web), row.allowed) << row.url;
+    EXPECT_FALSE(allowsNavigation(file(web / "index.html"), home.path() / "no-such-folder"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/web_view_lockdown.h"
 
 namespace quendle::gtk {
 
@@ -15,6 +16,7 @@ struct GtkMainWindow::Widgets {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     GObjectPtr<WebKitUserContentManager> messages;
+    bool loadFailed = false;
 };
 
 namespace {
@@ -53,6 +55,13 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
         webkit_policy_decision_ignore(decision);
         return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        // What the view cannot show would otherwise be saved as a download.
+        if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -65,8 +74,20 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer)
 
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
-    if (event == WEBKIT_LOAD_FINISHED)
-        static_cast<PageHost*>(data)->pageLoaded();
+    auto* widgets = static_cast<GtkMainWindow::Widgets*>(data);
+    if (event == WEBKIT_LOAD_STARTED)
+        widgets->loadFailed = false;
+    // A failed load also ends with "finished"; it loaded nothing.
+    if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
+        widgets->host.pageLoaded();
+}
+
+// A failed load is neither shown nor retried: no error page of the engine's
+// own (it would show the full path), and the view keeps what it shows.
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+{
+    static_cast<GtkMainWindow::Widgets*>(data)->loadFailed = true;
+    return TRUE;
 }
 
 void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -108,7 +129,7 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data)
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
-    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr}))
+    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false}))
 {
     auto* application = GTK_APPLICATION(g_application_get_default());
     auto* window = gtk_application_window_new(application);
@@ -138,7 +159,7 @@ GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
     auto* settings = webkit_settings_new();
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    lockDownSettings(settings);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
                                               "user-content-manager", widgets_->messages.get(), "settings", settings,
@@ -149,7 +170,9 @@ GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
     webkit_web_view_set_background_color(view, &background);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), &host);
     g_signal_connect(view, "create", G_CALLBACK(refuseNewWindow), nullptr);
-    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &host);
+    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), widgets_.get());
+    g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), widgets_.get());
+    lockDown(view, context.get());
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
 }

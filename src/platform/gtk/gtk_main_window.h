@@ -20,10 +20,11 @@ public:
     void loadFile(const std::string& file) override;
     void present() override;
 
+    struct Widgets;
+
 private:
     void evaluateScript(std::string_view script, Completion completion) override;
 
-    struct Widgets;
     std::unique_ptr<Widgets> widgets_;
 };
 
