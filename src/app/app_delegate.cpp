@@ -9,6 +9,7 @@
 #include "clipboard/clipboard_self_test.h"
 #include "paste/ehr_paster.h"
 #include "platform/dialogs.h"
+#include "platform/main_queue.h"
 #include "platform/web_view.h"
 
 namespace quendle {
@@ -18,6 +19,10 @@ namespace {
 const MainWindowLayout mainWindowLayout{
     texts::appName, 1280, 840, 900, 620, Colour{0.02, 0.03, 0.05, 1.0}, std::nullopt,
 };
+
+// Between the page's word that its draft is sealed and the end of its
+// process, in seconds.
+constexpr double restartGrace = 0.5;
 
 }  // namespace
 
@@ -116,8 +121,20 @@ bool AppDelegate::allowNavigation(std::string_view url)
     return allowsNavigation(url, webFolder_);
 }
 
+void AppDelegate::pageSealed()
+{
+    if (!window_ || pageRestarting_)
+        return;
+    pageRestarting_ = true;
+    // The page's last write to its store travels to the storage process on
+    // its own channel; a moment's grace lets it land before the page's
+    // process ends.
+    restart_ = platform_.mainQueue.after(restartGrace, [this] { window_->restartPage(); });
+}
+
 void AppDelegate::pageLoaded()
 {
+    pageRestarting_ = false;
     evaluate(pagecall::nativeFlag());
     deliverPendingQuote();
 }
@@ -129,7 +146,7 @@ void AppDelegate::messagePosted(std::string_view json)
 
 void AppDelegate::deliverPendingQuote()
 {
-    if (!pendingQuote || pendingQuote->empty() || !window_)
+    if (!pendingQuote || pendingQuote->empty() || !window_ || pageRestarting_)
         return;
     const auto quote = std::move(*pendingQuote);
     pendingQuote.reset();

@@ -54,6 +54,7 @@ public:
     void openLab(const std::string& ehrName, const std::vector<std::string>& labels) override;
     void exportNotes(const std::string& name, const std::string& text) override;
     void openExternalLink(const std::string& url) override;
+    void pageSealed() override;
 
     // Menu actions.
     void showAbout();
@@ -87,6 +88,10 @@ private:
     // The folder of the page shown; empty until a page is found.
     std::filesystem::path webFolder_;
     bool launched_ = false;
+    // From the page's word that its draft is sealed until the fresh page
+    // has loaded: quotes wait for the fresh page.
+    bool pageRestarting_ = false;
+    std::unique_ptr<Scheduled> restart_;
 };
 
 }  // namespace quendle

@@ -62,6 +62,11 @@ void route(const BridgeMessage& message, const std::string& action, BridgeHost* 
             app->exportNotes(message.string("name").value_or(defaultExportName), text.value_or(""));
         return;
     }
+    if (action == "sealed") {
+        if (app)
+            app->pageSealed();
+        return;
+    }
     if (action == "openExternal") {
         const auto url = message.string("url");
         if (url && app)

@@ -68,6 +68,7 @@ public:
     void setTitle(std::string_view title) override { log += "title " + std::string(title) + "; "; }
     void loadFile(const std::string& file) override { log += "load " + file + "; "; }
     void present() override { log += "present; "; }
+    void restartPage() override { log += "restart page; "; }
 
     // Workspace
     std::optional<std::string> frontmostApplication() override { return frontmost; }

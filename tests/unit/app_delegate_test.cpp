@@ -204,6 +204,43 @@ TEST_F(AppDelegateTest, PostedMessagesReachTheBridgeAndQuitClearsOurClipboard)
     EXPECT_EQ(pasteboard.text(), std::nullopt);
 }
 
+TEST_F(AppDelegateTest, ASealedPageIsRestartedOnceAndQuotesWaitForTheFreshPage)
+{
+    auto app = make(true);
+    app->launch();
+    shell.host->pageLoaded();
+    shell.log.clear();
+    shell.page.scripts.clear();
+
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    queue.advance(0.4);
+    EXPECT_EQ(shell.log, "") << "a moment's grace for the page's last write";
+    queue.advance(0.1);
+    EXPECT_EQ(shell.log, "restart page; ") << "once, however often the page says so";
+
+    app->pendingQuote = "said during the restart";
+    app->deliverPendingQuote();
+    EXPECT_TRUE(shell.page.scripts.empty());
+    shell.host->pageLoaded();
+    EXPECT_EQ(shell.page.transcript(),
+              "window.QUENDLE_NATIVE = true\n"
+              "window.QuendleApp && window.QuendleApp.composeFromQuote(\"said during the restart\", \"DAP\")");
+
+    // The next lock restarts it again.
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    queue.advance(1);
+    EXPECT_EQ(shell.log, "restart page; restart page; ");
+}
+
+TEST_F(AppDelegateTest, NoPageNoRestart)
+{
+    auto app = make();
+    app->pageSealed();
+    queue.advance(1);
+    EXPECT_EQ(shell.log, "");
+}
+
 TEST(Navigation, OnlyTheWebFolderAndTheAboutAndEmptySchemesAreShown)
 {
     testing::TempFolder home;

@@ -17,6 +17,7 @@ struct GtkMainWindow::Widgets {
     WebKitWebView* view = nullptr;
     GObjectPtr<WebKitUserContentManager> messages;
     bool loadFailed = false;
+    std::string page;
 };
 
 namespace {
@@ -129,7 +130,7 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data)
 }  // namespace
 
 GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
-    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false}))
+    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false, {}}))
 {
     auto* application = GTK_APPLICATION(g_application_get_default());
     auto* window = gtk_application_window_new(application);
@@ -188,9 +189,17 @@ void GtkMainWindow::setTitle(std::string_view title)
 
 void GtkMainWindow::loadFile(const std::string& file)
 {
-    const auto uri = takeString(g_filename_to_uri(file.c_str(), nullptr, nullptr));
-    if (!uri.empty())
-        webkit_web_view_load_uri(widgets_->view, uri.c_str());
+    widgets_->page = takeString(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+    if (!widgets_->page.empty())
+        webkit_web_view_load_uri(widgets_->view, widgets_->page.c_str());
+}
+
+void GtkMainWindow::restartPage()
+{
+    // The engine starts a new process for the next load.
+    webkit_web_view_terminate_web_process(widgets_->view);
+    if (!widgets_->page.empty())
+        webkit_web_view_load_uri(widgets_->view, widgets_->page.c_str());
 }
 
 void GtkMainWindow::present()
