@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/main_queue.h"
 #include "platform/web_view.h"
+#include "text/wipe.h"
 
 namespace quendle {
 
@@ -148,9 +149,13 @@ void AppDelegate::deliverPendingQuote()
 {
     if (!pendingQuote || pendingQuote->empty() || !window_ || pageRestarting_)
         return;
-    const auto quote = std::move(*pendingQuote);
+    auto quote = std::move(*pendingQuote);
     pendingQuote.reset();
-    evaluate(pagecall::composeFromQuote(quote, pendingFormat));
+    auto script = pagecall::composeFromQuote(quote, pendingFormat);
+    evaluate(script);
+    // The page has its copy; the shell keeps none.
+    wipe(script);
+    wipe(quote);
 }
 
 void AppDelegate::readInbox()

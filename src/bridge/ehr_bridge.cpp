@@ -9,6 +9,7 @@
 #include "paste/ehr_paster.h"
 #include "paste/paste_control.h"
 #include "platform/web_view.h"
+#include "text/wipe.h"
 
 namespace quendle {
 
@@ -21,8 +22,20 @@ const char* const defaultExportName = "Quendle Redidu notes.txt";
 void route(const BridgeMessage& message, const std::string& action, BridgeHost* app, PasteControl& paste,
            ClipboardGuard& guard)
 {
-    const auto text = message.string("text");
-    const auto sections = message.strings("sections");
+    auto text = message.string("text");
+    auto sections = message.strings("sections");
+    // Whatever happens to them, these copies go with this call.
+    struct Wiped {
+        std::optional<std::string>& text;
+        std::optional<std::vector<std::string>>& sections;
+        ~Wiped()
+        {
+            if (text)
+                wipe(*text);
+            if (sections)
+                wipe(*sections);
+        }
+    } wiped{text, sections};
 
     if (action == "copy" && text) {
         const bool ok = !text->empty() && copyToClipboard(guard, *text);
@@ -103,6 +116,7 @@ void EHRBridge::handleMessageText(std::string_view jsonText)
     auto body = nlohmann::json::parse(jsonText, nullptr, false);
     if (!body.is_discarded())
         handleMessage(body);
+    wipeStrings(body);
 }
 
 }  // namespace quendle

@@ -2,11 +2,31 @@
 
 #include <utility>
 
+#include "text/wipe.h"
+
 namespace quendle {
 
 BridgeMessage::BridgeMessage(nlohmann::json body)
     : body_(std::move(body))
 {
+}
+
+BridgeMessage::~BridgeMessage()
+{
+    wipeStrings(body_);
+}
+
+void wipeStrings(nlohmann::json& value)
+{
+    if (value.is_string()) {
+        wipe(value.get_ref<std::string&>());
+        return;
+    }
+    // Iterating a number or a Boolean would visit the value itself.
+    if (!value.is_structured())
+        return;
+    for (auto& element : value)
+        wipeStrings(element);
 }
 
 std::optional<BridgeMessage> BridgeMessage::from(nlohmann::json body)
@@ -21,7 +41,9 @@ std::optional<BridgeMessage> BridgeMessage::parse(std::string_view jsonText)
     auto body = nlohmann::json::parse(jsonText, nullptr, false);
     if (body.is_discarded())
         return std::nullopt;
-    return from(std::move(body));
+    auto message = from(std::move(body));
+    wipeStrings(body);
+    return message;
 }
 
 const nlohmann::json* BridgeMessage::find(std::string_view key) const

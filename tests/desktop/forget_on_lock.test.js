@@ -57,7 +57,9 @@ function copiesIn(pid, text) {
 
 test('a lock leaves no copy of the quote in the web process', async (t) => {
   await watchFocus();
-  const app = new App({ args: ['--self-test'], webRoot: web }).start();
+  // One quote comes through the shell (the inbox), one is typed into the page.
+  const handed = `osprey${crypto.randomBytes(6).toString('hex')} cannot face the mornings`;
+  const app = new App({ args: ['--self-test'], webRoot: web, inbox: JSON.stringify({ quote: handed }) }).start();
   t.after(() => app.stop());
   await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
 
@@ -70,6 +72,8 @@ test('a lock leaves no copy of the quote in the web process', async (t) => {
   await focusOn('push button', 'I have written it down');
   keys('Return');
   await focusOn('entry', "Client's quote");
+  // The handed quote was drafted on unlocking; the typed one replaces it.
+  keys('ctrl+a');
   const canary = `kestrel${crypto.randomBytes(6).toString('hex')} wakes me at night`;
   type(canary);
   keys('ctrl+Return');
@@ -79,14 +83,18 @@ test('a lock leaves no copy of the quote in the web process', async (t) => {
   assert.ok(before, 'a web process');
   const seenBefore = copiesIn(before, canary);
   assert.ok(seenBefore > 0, 'the scan finds the quote while the page holds it');
+  assert.ok(copiesIn(before, handed) > 0, 'and the handed quote');
 
   keys('ctrl+l');
   const after = await waitFor('a fresh web process', () => webProcesses(app.child.pid).find((pid) => pid !== before), 20000);
   // The fresh page comes back locked and asks for the passphrase.
   await focusOn('password text', 'Passphrase');
   assert.equal(['ended', 'Z'].includes(stateOf(before)), true, `the old web process has ended (${stateOf(before)})`);
-  assert.equal(copiesIn(after, canary), 0, 'no copy in the fresh web process');
-  t.diagnostic(`copies in the web process before the lock: ${seenBefore}; in the shell after it: ${JSON.stringify(scan(app.child.pid, canary))}`);
+  assert.equal(copiesIn(after, canary), 0, 'no copy of the typed quote in the fresh web process');
+  assert.equal(copiesIn(after, handed), 0, 'nor of the handed one');
+  // What the shell still holds is reported: the notes say where each copy is.
+  t.diagnostic(`copies in the web process before the lock: ${seenBefore}; in the shell after it: ` +
+    `typed ${JSON.stringify(scan(app.child.pid, canary))}, handed ${JSON.stringify(scan(app.child.pid, handed))}`);
 
   // The draft was sealed before the restart: unlocking brings it back.
   type(passphrase);

@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_main_window.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <gtk/gtk.h>
@@ -8,6 +9,7 @@
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/web_view_lockdown.h"
+#include "text/wipe.h"
 
 namespace quendle::gtk {
 
@@ -95,9 +97,15 @@ void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 {
     auto* value = webkit_javascript_result_get_js_value(result);
     // A value that has no JSON form (a function, undefined) is no message.
-    const auto json = takeString(jsc_value_to_json(value, 0));
-    if (!json.empty())
-        static_cast<PageHost*>(data)->messagePosted(json);
+    gchar* json = jsc_value_to_json(value, 0);
+    if (!json)
+        return;
+    const std::size_t length = std::strlen(json);
+    if (length > 0)
+        static_cast<PageHost*>(data)->messagePosted(std::string_view(json, length));
+    // The message may carry a note; no copy of it stays behind here.
+    wipe(json, length);
+    g_free(json);
 }
 
 gboolean closeQuits(GtkWidget*, GdkEvent*, gpointer)
