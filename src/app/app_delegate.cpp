@@ -68,6 +68,9 @@ void AppDelegate::launch()
             window_->setTitle(texts::selfTestTitle);
         return;
     }
+    // The engine starts while the clinician reads the notice, so the page is
+    // ready soon after they accept it; the page itself loads only then.
+    platform_.windows.warmUp(mainLayout());
     if (!showLegalNotice())
         return;
     buildMainWindow();
@@ -97,15 +100,20 @@ void AppDelegate::willTerminate()
     guard_.quit();
 }
 
-void AppDelegate::buildMainWindow()
+MainWindowLayout AppDelegate::mainLayout()
 {
-    if (window_)
-        return;
     auto layout = mainWindowLayout;
     // A self-test never touches the clinician's stored notes.
     if (!options_.isSelfTest)
         layout.websiteDataFolder = (supportFolder_.path() / "web-data").string();
-    window_ = &platform_.windows.buildMainWindow(layout, *this);
+    return layout;
+}
+
+void AppDelegate::buildMainWindow()
+{
+    if (window_)
+        return;
+    window_ = &platform_.windows.buildMainWindow(mainLayout(), *this);
     window_->present();
 
     const auto index = options_.web.findIndex();

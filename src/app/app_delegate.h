@@ -77,6 +77,7 @@ public:
 
 private:
     void evaluate(const std::string& script);
+    MainWindowLayout mainLayout();
 
     Platform& platform_;
     ClipboardGuard& guard_;

@@ -22,6 +22,7 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_windows.h"
+#include "platform/gtk/web_engine.h"
 #include "platform/gtk/x11_workspace.h"
 #include "platform/platform.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
         arguments.insert(arguments.begin(), argv[0]);
     const bool selfTest = options.isSelfTest || options.isClipboardSelfTest;
 
+    quendle::gtk::tuneWebEngineProcesses();
     // The clipboard is watched from the start, so the display comes first.
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fputs("quendle-redidu: cannot open the display\n", stderr);

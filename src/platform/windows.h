@@ -58,6 +58,10 @@ class Windows {
 public:
     virtual ~Windows() = default;
 
+    // Starts the web engine's processes for a main window of this layout
+    // ahead of it, while the clinician reads the legal notice: nothing of the
+    // page loads and no window shows.
+    virtual void warmUp(const MainWindowLayout& layout) = 0;
     // Builds the one main window with its web view. New windows asked for by
     // the page are always refused.
     virtual MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) = 0;

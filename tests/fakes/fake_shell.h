@@ -55,6 +55,7 @@ public:
     void showAbout(const AboutInfo& about) override { log += "about " + about.name + " " + about.version + "; "; }
 
     // Windows
+    void warmUp(const MainWindowLayout&) override { log += "warm up; "; }
     MainWindow& buildMainWindow(const MainWindowLayout& mainLayout, PageHost& pageHost) override
     {
         layout = mainLayout;

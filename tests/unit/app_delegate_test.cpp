@@ -55,7 +55,7 @@ TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
     shell.alertAnswers = {0};
     app->launch();
     const auto index = fs::canonical(web() / "index.html").string();
-    EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
+    EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
                              "; activate; ");
     ASSERT_EQ(shell.alerts.size(), 1u);
     EXPECT_EQ(shell.alerts[0].buttons, (std::vector<std::string>{"I Understand", "Quit"}));
@@ -81,7 +81,7 @@ TEST_F(AppDelegateTest, DecliningTheNoticeQuitsWithoutWindowOrInbox)
         shell.log.clear();
         shell.alertAnswers = {answer};
         app->launch();
-        EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
+        EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
         EXPECT_TRUE(fs::exists(inbox()));
         EXPECT_EQ(app->webView(), nullptr);
     }

@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/web_engine.h"
 #include "platform/gtk/web_view_lockdown.h"
 #include "text/wipe.h"
 
@@ -20,6 +21,7 @@ struct GtkMainWindow::Widgets {
     GObjectPtr<WebKitUserContentManager> messages;
     bool loadFailed = false;
     std::string page;
+    std::unique_ptr<WebEngine> engine;
 };
 
 namespace {
@@ -83,6 +85,9 @@ void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     // A failed load also ends with "finished"; it loaded nothing.
     if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
         widgets->host.pageLoaded();
+    // The main view runs in the warm view's process by now.
+    if (event == WEBKIT_LOAD_COMMITTED)
+        widgets->engine->warmView.reset();
 }
 
 // A failed load is neither shown nor retried: no error page of the engine's
@@ -137,8 +142,8 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data)
 
 }  // namespace
 
-GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
-    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false, {}}))
+GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host, std::unique_ptr<WebEngine> engine)
+    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false, {}, nullptr}))
 {
     auto* application = GTK_APPLICATION(g_application_get_default());
     auto* window = gtk_application_window_new(application);
@@ -154,26 +159,24 @@ GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
     applyBackground(window, layout.background);
     g_signal_connect(window, "delete-event", G_CALLBACK(closeQuits), nullptr);
 
-    auto data = adopt(layout.websiteDataFolder
-                          ? webkit_website_data_manager_new("base-data-directory", layout.websiteDataFolder->c_str(),
-                                                            "base-cache-directory",
-                                                            (*layout.websiteDataFolder + "/cache").c_str(), nullptr)
-                          : webkit_website_data_manager_new_ephemeral());
-    auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    // An engine warmed up for another storage folder is of no use here.
+    if (!engine || engine->dataFolder != layout.websiteDataFolder)
+        engine = startWebEngine(layout.websiteDataFolder, false);
+    widgets_->engine = std::move(engine);
+    auto* context = widgets_->engine->context.get();
     widgets_->messages = adopt(webkit_user_content_manager_new());
     // Connected before the handler exists, so no early message is missed.
     g_signal_connect(widgets_->messages.get(), "script-message-received::ehr", G_CALLBACK(messageReceived), &host);
     webkit_user_content_manager_register_script_message_handler(widgets_->messages.get(), "ehr");
 
-    auto* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    lockDownSettings(settings);
-
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                              "user-content-manager", widgets_->messages.get(), "settings", settings,
-                                              nullptr));
-    g_object_unref(settings);
+    // Beside a warm view, the main view takes over its web process.
+    auto* warm = widgets_->engine->warmView.get();
+    auto* view = WEBKIT_WEB_VIEW(warm ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", warm, "user-content-manager",
+                                                     widgets_->messages.get(), "settings",
+                                                     widgets_->engine->settings.get(), nullptr)
+                                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                     "user-content-manager", widgets_->messages.get(), "settings",
+                                                     widgets_->engine->settings.get(), nullptr));
     widgets_->view = view;
     const auto background = rgba(layout.background);
     webkit_web_view_set_background_color(view, &background);
@@ -181,7 +184,7 @@ GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
     g_signal_connect(view, "create", G_CALLBACK(refuseNewWindow), nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), widgets_.get());
     g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), widgets_.get());
-    lockDown(view, context.get());
+    lockDown(view, context);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
 }
