@@ -395,6 +395,12 @@
     $("settings").hidden = true;
     const wasOpen = session.state() === "unlocked";
     const sealing = session.lock(String(reason || "manual"));
+    // Once the draft is sealed the shell restarts this page's process, so no
+    // decrypted copy outlives the lock there; a quote waiting in memory
+    // would be lost with it, so then the process stays.
+    sealing.then((r) => {
+      if (r.sealed && !pendingQuote) platform.post({ action: "sealed" });
+    });
     clearWork();
     $("notes-list").replaceChildren();
     $("recovery-key").textContent = "";

@@ -9,7 +9,9 @@
 #include "clipboard/clipboard_self_test.h"
 #include "paste/ehr_paster.h"
 #include "platform/dialogs.h"
+#include "platform/main_queue.h"
 #include "platform/web_view.h"
+#include "text/wipe.h"
 
 namespace quendle {
 
@@ -18,6 +20,10 @@ namespace {
 const MainWindowLayout mainWindowLayout{
     texts::appName, 1280, 840, 900, 620, Colour{0.02, 0.03, 0.05, 1.0}, std::nullopt,
 };
+
+// Between the page's word that its draft is sealed and the end of its
+// process, in seconds.
+constexpr double restartGrace = 0.5;
 
 }  // namespace
 
@@ -64,6 +70,9 @@ void AppDelegate::launch()
             window_->setTitle(texts::selfTestTitle);
         return;
     }
+    // The engine starts while the clinician reads the notice, so the page is
+    // ready soon after they accept it; the page itself loads only then.
+    platform_.windows.warmUp(mainLayout());
     if (!showLegalNotice())
         return;
     buildMainWindow();
@@ -93,15 +102,20 @@ void AppDelegate::willTerminate()
     guard_.quit();
 }
 
-void AppDelegate::buildMainWindow()
+MainWindowLayout AppDelegate::mainLayout()
 {
-    if (window_)
-        return;
     auto layout = mainWindowLayout;
     // A self-test never touches the clinician's stored notes.
     if (!options_.isSelfTest)
         layout.websiteDataFolder = (supportFolder_.path() / "web-data").string();
-    window_ = &platform_.windows.buildMainWindow(layout, *this);
+    return layout;
+}
+
+void AppDelegate::buildMainWindow()
+{
+    if (window_)
+        return;
+    window_ = &platform_.windows.buildMainWindow(mainLayout(), *this);
     window_->present();
 
     const auto index = options_.web.findIndex();
@@ -109,16 +123,29 @@ void AppDelegate::buildMainWindow()
         platform_.dialogs.runAlert(Alert{texts::missingFiles, "", {}});
         return;
     }
+    webFolder_ = index->parent_path();
     window_->loadFile(index->string());
 }
 
 bool AppDelegate::allowNavigation(std::string_view url)
 {
-    return allowsNavigation(url);
+    return allowsNavigation(url, webFolder_);
+}
+
+void AppDelegate::pageSealed()
+{
+    if (!window_ || pageRestarting_)
+        return;
+    pageRestarting_ = true;
+    // The page's last write to its store travels to the storage process on
+    // its own channel; a moment's grace lets it land before the page's
+    // process ends.
+    restart_ = platform_.mainQueue.after(restartGrace, [this] { window_->restartPage(); });
 }
 
 void AppDelegate::pageLoaded()
 {
+    pageRestarting_ = false;
     evaluate(pagecall::nativeFlag());
     deliverPendingQuote();
 }
@@ -130,11 +157,15 @@ void AppDelegate::messagePosted(std::string_view json)
 
 void AppDelegate::deliverPendingQuote()
 {
-    if (!pendingQuote || pendingQuote->empty() || !window_)
+    if (!pendingQuote || pendingQuote->empty() || !window_ || pageRestarting_)
         return;
-    const auto quote = std::move(*pendingQuote);
+    auto quote = std::move(*pendingQuote);
     pendingQuote.reset();
-    evaluate(pagecall::composeFromQuote(quote, pendingFormat));
+    auto script = pagecall::composeFromQuote(quote, pendingFormat);
+    evaluate(script);
+    // The page has its copy; the shell keeps none.
+    wipe(script);
+    wipe(quote);
 }
 
 void AppDelegate::readInbox()

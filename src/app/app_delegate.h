@@ -56,6 +56,7 @@ public:
     void openLab(const std::string& ehrName, const std::vector<std::string>& labels) override;
     void exportNotes(const std::string& name, const std::string& text) override;
     void openExternalLink(const std::string& url) override;
+    void pageSealed() override;
 
     // Menu actions.
     void showAbout();
@@ -78,6 +79,7 @@ public:
 
 private:
     void evaluate(const std::string& script);
+    MainWindowLayout mainLayout();
 
     Platform& platform_;
     ClipboardGuard& guard_;
@@ -86,7 +88,13 @@ private:
     const SupportFolder supportFolder_;
     EHRBridge ehrBridge_;
     MainWindow* window_ = nullptr;
+    // The folder of the page shown; empty until a page is found.
+    std::filesystem::path webFolder_;
     bool launched_ = false;
+    // From the page's word that its draft is sealed until the fresh page
+    // has loaded: quotes wait for the fresh page.
+    bool pageRestarting_ = false;
+    std::unique_ptr<Scheduled> restart_;
 };
 
 }  // namespace quendle

@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include "app/app_delegate.h"
+#include "app/app_texts.h"
 #include "clipboard/clipboard_guard.h"
 #include "paste/ehr_paster.h"
 #include "platform/gtk/atspi_accessibility.h"
+#include "platform/gtk/application_icon.h"
 #include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/gtk/gtk_application.h"
@@ -23,6 +25,7 @@
 #include "platform/gtk/gtk_floating_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_windows.h"
+#include "platform/gtk/web_engine.h"
 #include "platform/gtk/x11_workspace.h"
 #include "platform/gtk/xtest_key_poster.h"
 #include "platform/platform.h"
@@ -78,11 +81,16 @@ int main(int argc, char** argv)
         arguments.insert(arguments.begin(), argv[0]);
     const bool selfTest = options.isSelfTest || options.isClipboardSelfTest;
 
+    quendle::gtk::tuneWebEngineProcesses();
     // The clipboard is watched from the start, so the display comes first.
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fputs("quendle-redidu: cannot open the display\n", stderr);
         return 1;
     }
+    // The title of every alert and of the About dialog.
+    g_set_application_name(quendle::texts::appName);
+    quendle::gtk::useApplicationIcon(quendle::gtk::GtkShell::applicationId,
+                                     {executableFolder() / ".." / "share" / "icons", QUENDLE_SOURCE_ICON_DIR});
 
     // Made once and never destroyed: nothing may be torn down by a static
     // destructor while the toolkit still runs.

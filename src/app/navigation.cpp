@@ -1,6 +1,10 @@
 #include "app/navigation.h"
 
+#include <system_error>
+
 namespace quendle {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -12,6 +16,39 @@ bool isAlpha(char c)
 bool isSchemeChar(char c)
 {
     return isAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            decoded += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (decoded.find('\0') != std::string::npos)
+        return std::nullopt;
+    return decoded;
 }
 
 }  // namespace
@@ -30,10 +67,47 @@ std::string urlScheme(std::string_view url)
     return scheme;
 }
 
-bool allowsNavigation(std::string_view url)
+std::optional<fs::path> fileURLPath(std::string_view url)
+{
+    if (urlScheme(url) != "file")
+        return std::nullopt;
+    auto rest = url.substr(url.find(':') + 1);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    if (rest.substr(0, 2) == "//") {
+        rest.remove_prefix(2);
+        const auto slash = rest.find('/');
+        const auto host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost")
+            return std::nullopt;
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+    }
+    const auto path = percentDecoded(rest);
+    if (!path || path->empty() || path->front() != '/')
+        return std::nullopt;
+    return fs::path(*path);
+}
+
+bool allowsNavigation(std::string_view url, const fs::path& webFolder)
 {
     const auto scheme = urlScheme(url);
-    return scheme.empty() || scheme == "file" || scheme == "about";
+    if (scheme.empty() || scheme == "about")
+        return true;
+    if (scheme != "file")
+        return false;
+    const auto path = fileURLPath(url);
+    if (!path)
+        return false;
+    // Both sides resolved the same way: symbolic links followed, `..` and `.`
+    // gone, so what remains can be compared component by component.
+    std::error_code error;
+    const auto folder = fs::canonical(webFolder, error);
+    if (error)
+        return false;
+    const auto target = fs::weakly_canonical(*path, error);
+    if (error)
+        return false;
+    const auto inside = target.lexically_relative(folder);
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
 }
 
 }  // namespace quendle

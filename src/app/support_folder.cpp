@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,12 @@ fs::path SupportFolder::path() const
     std::error_code error;
     fs::create_directories(folder_.parent_path(), error);
     ::mkdir(folder_.c_str(), 0700);
+    // A folder made earlier, by hand or by an older build, may be open to
+    // others; it is narrowed. A symbolic link in its place is left alone.
+    struct stat status {};
+    if (::lstat(folder_.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+        (status.st_mode & 07777) != 0700)
+        ::chmod(folder_.c_str(), 0700);
     return folder_;
 }
 

@@ -14,8 +14,9 @@ class SupportFolder {
 public:
     explicit SupportFolder(std::filesystem::path userDataFolder);
 
-    // The folder, created with mode 0700 (parents as needed) on every call; a
-    // failure to create it is ignored and the path returned all the same.
+    // The folder, created with mode 0700 (parents as needed) on every call,
+    // or narrowed to 0700 when it exists with another mode; a failure is
+    // ignored and the path returned all the same.
     std::filesystem::path path() const;
 
 private:

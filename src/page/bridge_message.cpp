@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "text/wipe.h"
+
 namespace quendle {
 
 namespace {
@@ -50,10 +52,30 @@ BridgeMessage::BridgeMessage(nlohmann::json&& body)
 {
 }
 
+BridgeMessage::~BridgeMessage()
+{
+    wipeStrings(body_);
+}
+
+void wipeStrings(nlohmann::json& value)
+{
+    if (value.is_string()) {
+        wipe(value.get_ref<std::string&>());
+        return;
+    }
+    // Iterating a number or a Boolean would visit the value itself.
+    if (!value.is_structured())
+        return;
+    for (auto& element : value)
+        wipeStrings(element);
+}
+
 std::optional<BridgeMessage> BridgeMessage::from(nlohmann::json&& body)
 {
-    if (!body.is_object())
+    if (!body.is_object()) {
+        wipeStrings(body);
         return std::nullopt;
+    }
     return BridgeMessage(std::move(body));
 }
 

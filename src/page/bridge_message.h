@@ -25,6 +25,13 @@ public:
     // `deepestNesting`.
     static std::optional<BridgeMessage> parse(std::string_view jsonText);
 
+    BridgeMessage(const BridgeMessage&) = default;
+    BridgeMessage(BridgeMessage&&) noexcept = default;
+    BridgeMessage& operator=(const BridgeMessage&) = default;
+    BridgeMessage& operator=(BridgeMessage&&) noexcept = default;
+    // The texts the page posted are wiped from memory with the message.
+    ~BridgeMessage();
+
     std::optional<std::string> string(std::string_view key) const;
     std::optional<bool> boolean(std::string_view key) const;
     std::optional<double> number(std::string_view key) const;
@@ -37,5 +44,9 @@ private:
 
     nlohmann::json body_;
 };
+
+// Wipes every string value in `value`, at any depth (object keys stay: they
+// are names, not the clinician's words).
+void wipeStrings(nlohmann::json& value);
 
 }  // namespace quendle

@@ -49,12 +49,19 @@ public:
     virtual void loadFile(const std::string& file) = 0;
     // Centres the window and puts it in front with the keyboard focus.
     virtual void present() = 0;
+    // Ends the process that runs the page, and with it every copy of what
+    // the page held in memory, then loads the last page file afresh.
+    virtual void restartPage() = 0;
 };
 
 class Windows {
 public:
     virtual ~Windows() = default;
 
+    // Starts the web engine's processes for a main window of this layout
+    // ahead of it, while the clinician reads the legal notice: nothing of the
+    // page loads and no window shows.
+    virtual void warmUp(const MainWindowLayout& layout) = 0;
     // Builds the one main window with its web view. New windows asked for by
     // the page are always refused.
     virtual MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) = 0;

@@ -9,6 +9,7 @@ const path = require('node:path');
 
 const binary = process.env.QUENDLE_BINARY;
 const pages = path.join(__dirname, 'pages');
+const appName = 'Quendle Redidu';
 
 function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
@@ -64,7 +65,7 @@ class App {
   // `clipboard` is what another application holds on the clipboard when the
   // application starts; by default a dash, so that no report of an earlier
   // run can be mistaken for one of this run.
-  constructor({ args = [], page = 'probe', webRoot, inbox, clipboard: held = '-' } = {}) {
+  constructor({ args = [], page = 'probe', webRoot, inbox, clipboard: held = '-', env = {} } = {}) {
     this.held = held;
     this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-desktop-'));
     this.data = path.join(this.home, 'data');
@@ -74,6 +75,7 @@ class App {
       fs.writeFileSync(this.inbox(), inbox);
     }
     this.args = args;
+    this.env = env;
     this.webRoot = webRoot ?? path.join(pages, page);
     this.exit = null;
   }
@@ -85,7 +87,7 @@ class App {
   start() {
     setClipboard(this.held);
     this.child = spawn(binary, this.args, {
-      env: { ...process.env, XDG_DATA_HOME: this.data, QUENDLE_WEB_ROOT: this.webRoot },
+      env: { ...process.env, XDG_DATA_HOME: this.data, QUENDLE_WEB_ROOT: this.webRoot, ...this.env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     this.stdout = '';
@@ -105,12 +107,18 @@ class App {
   }
 
   async window(name) {
-    return waitFor(`a window named "${name}"`, () => this.windows().find((w) => w.name === name));
+    const alert = (w) => this.alerts().some((a) => a.id === w.id);
+    return waitFor(`a window named "${name}"`, () => this.windows().find((w) => w.name === name && !alert(w)));
   }
 
-  // An alert has no title of its own.
+  // An alert carries the application's name as its title, like the main
+  // window in a normal launch, but is narrower than the main window can be.
+  alerts() {
+    return this.windows().filter((w) => w.name === appName && w.width < 900);
+  }
+
   async alert() {
-    return waitFor('an alert', () => this.windows().find((w) => w.name === ''));
+    return waitFor('an alert', () => this.alerts()[0]);
   }
 
   async focus(window) {

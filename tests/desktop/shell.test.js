@@ -16,7 +16,7 @@ test('a normal launch shows the legal notice first, then the main window, which 
   const app = new App({ page: 'keys' }).start();
   t.after(() => app.stop());
   const notice = await app.alert();
-  assert.equal(app.windows().some((w) => w.name === title), false, 'no main window before the notice is accepted');
+  assert.equal(app.windows().some((w) => w.name === title && w.width >= 900), false, 'no main window before the notice is accepted');
   await app.focus(notice);
   xdotool('key', 'Return');
   const main = await app.window(title);
@@ -66,7 +66,7 @@ test('the page sees the native flag only after loading, cannot navigate away or 
   const seen = JSON.parse(await report('probe:', 20000));
   assert.deepEqual(seen, { seenWhileLoading: 'undefined', seenAtLoadEvent: 'undefined', openReturned: 'null' });
   assert.deepEqual(connections, []);
-  assert.equal(app.windows().filter((w) => w.name !== '').length, 1, 'no second window');
+  assert.equal(app.windows().filter((w) => w.width >= 900).length, 1, 'no second window');
   // Another file of the page's folder loads, and gets the flag again.
   await report('second:native');
 });
@@ -123,10 +123,10 @@ test('a missing web folder shows the alert once and leaves the empty window', as
   await app.window(title);
   await app.focus(alert);
   xdotool('key', 'Return');
-  await waitFor('the alert to close', () => !app.windows().some((w) => w.name === ''));
+  await waitFor('the alert to close', () => app.alerts().length === 0);
   await app.window(selfTestTitle);
   await sleep(500);
-  assert.equal(app.windows().some((w) => w.name === ''), false, 'shown once');
+  assert.equal(app.alerts().length, 0, 'shown once');
   assert.equal(app.exit, null, 'still running');
   assert.equal(app.windows().filter((w) => w.name === selfTestTitle).length, 1);
 });

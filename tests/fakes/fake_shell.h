@@ -55,6 +55,7 @@ public:
     void showAbout(const AboutInfo& about) override { log += "about " + about.name + " " + about.version + "; "; }
 
     // Windows
+    void warmUp(const MainWindowLayout&) override { log += "warm up; "; }
     MainWindow& buildMainWindow(const MainWindowLayout& mainLayout, PageHost& pageHost) override
     {
         layout = mainLayout;
@@ -68,6 +69,7 @@ public:
     void setTitle(std::string_view title) override { log += "title " + std::string(title) + "; "; }
     void loadFile(const std::string& file) override { log += "load " + file + "; "; }
     void present() override { log += "present; "; }
+    void restartPage() override { log += "restart page; "; }
 
     // Workspace
     std::optional<std::string> frontmostApplication() override { return frontmost; }

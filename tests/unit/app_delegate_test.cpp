@@ -57,7 +57,7 @@ TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
     shell.alertAnswers = {0};
     app->launch();
     const auto index = fs::canonical(web() / "index.html").string();
-    EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
+    EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
                              "; activate; ");
     ASSERT_EQ(shell.alerts.size(), 1u);
     EXPECT_EQ(shell.alerts[0].buttons, (std::vector<std::string>{"I Understand", "Quit"}));
@@ -83,7 +83,7 @@ TEST_F(AppDelegateTest, DecliningTheNoticeQuitsWithoutWindowOrInbox)
         shell.log.clear();
         shell.alertAnswers = {answer};
         app->launch();
-        EXPECT_EQ(shell.log, "menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
+        EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
         EXPECT_TRUE(fs::exists(inbox()));
         EXPECT_EQ(app->webView(), nullptr);
     }
@@ -97,6 +97,9 @@ TEST_F(AppDelegateTest, SelfTestLaunchHasNoNoticeAndKeepsNoStorage)
                              "; activate; title Quendle Redidu \u2014 self-test; ");
     EXPECT_EQ(shell.layout.websiteDataFolder, std::nullopt);
     EXPECT_FALSE(fs::exists(inbox()));
+    // The page may move only within the folder it was loaded from.
+    EXPECT_TRUE(shell.host->allowNavigation("file://" + (web() / "other.html").string()));
+    EXPECT_FALSE(shell.host->allowNavigation("file://" + (home.path() / "data" / "x.html").string()));
 }
 
 TEST_F(AppDelegateTest, ClipboardSelfTestWinsOverEverythingElseAndEndsTheProcess)
@@ -203,15 +206,79 @@ TEST_F(AppDelegateTest, PostedMessagesReachTheBridgeAndQuitClearsOurClipboard)
     EXPECT_EQ(pasteboard.text(), std::nullopt);
 }
 
-TEST(Navigation, OnlyFileAboutAndEmptySchemesAreShown)
+TEST_F(AppDelegateTest, ASealedPageIsRestartedOnceAndQuotesWaitForTheFreshPage)
 {
+    auto app = make(true);
+    app->launch();
+    shell.host->pageLoaded();
+    shell.log.clear();
+    shell.page.scripts.clear();
+
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    queue.advance(0.4);
+    EXPECT_EQ(shell.log, "") << "a moment's grace for the page's last write";
+    queue.advance(0.1);
+    EXPECT_EQ(shell.log, "restart page; ") << "once, however often the page says so";
+
+    app->pendingQuote = "said during the restart";
+    app->deliverPendingQuote();
+    EXPECT_TRUE(shell.page.scripts.empty());
+    shell.host->pageLoaded();
+    EXPECT_EQ(shell.page.transcript(),
+              "window.QUENDLE_NATIVE = true\n"
+              "window.QuendleApp && window.QuendleApp.composeFromQuote(\"said during the restart\", \"DAP\")");
+
+    // The next lock restarts it again.
+    shell.host->messagePosted(R"({"action":"sealed"})");
+    queue.advance(1);
+    EXPECT_EQ(shell.log, "restart page; restart page; ");
+}
+
+TEST_F(AppDelegateTest, NoPageNoRestart)
+{
+    auto app = make();
+    app->pageSealed();
+    queue.advance(1);
+    EXPECT_EQ(shell.log, "");
+}
+
+TEST(Navigation, OnlyTheWebFolderAndTheAboutAndEmptySchemesAreShown)
+{
+    testing::TempFolder home;
+    const auto web = home.path() / "web";
+    fs::create_directories(web / "help");
+    std::ofstream(web / "index.html") << "<!doctype html>";
+    std::ofstream(home.path() / "secret.txt") << "not the page's";
+    fs::create_symlink(home.path() / "secret.txt", web / "link-out.html");
+    fs::create_symlink(home.path(), web / "up");
+    fs::create_symlink(web / "index.html", home.path() / "link-in.html");
+    const auto file = [&](const fs::path& path) { return "file://" + path.string(); };
+
     struct Row {
-        const char* url;
+        std::string url;
         bool allowed;
     };
     const Row rows[] = {
-        {"file:///usr/share/quendle-redidu/web/index.html", true},
-        {"FILE:///x", true},
+        {file(web / "index.html"), true},
+        {file(web / "index.html") + "?x=1#top", true},
+        {"FILE://localhost" + (web / "index.html").string(), true},
+        {file(web / "help" / "missing.html"), true},
+        {file(web / "help" / ".." / "index.html"), true},
+        {file(web / "in%64ex.html"), true},
+        {file(home.path() / "link-in.html"), true},
+        {file(web), false},
+        {file(web) + "/", false},
+        {file(web / ".." / "secret.txt"), false},
+        {file(web) + "/%2e%2e/secret.txt", false},
+        {file(web / "help" / ".." / ".." / "secret.txt"), false},
+        {file(web / "link-out.html"), false},
+        {file(web / "up" / "secret.txt"), false},
+        {file(web) + "-other/index.html", false},
+        {"file:///etc/passwd", false},
+        {"file://other.host" + (web / "index.html").string(), false},
+        {file(web) + "/index.html%00.png", false},
+        {file(web) + "/%zz", false},
         {"about:blank", true},
         {"", true},
         {"index.html", true},
@@ -225,7 +292,8 @@ TEST(Navigation, OnlyFileAboutAndEmptySchemesAreShown)
         {"ftp://x", false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(allowsNavigation(row.url), row.allowed) << row.url;
+        EXPECT_EQ(allowsNavigation(row.url, web), row.allowed) << row.url;
+    EXPECT_FALSE(allowsNavigation(file(web / "index.html"), home.path() / "no-such-folder"));
 }
 
 }  // namespace

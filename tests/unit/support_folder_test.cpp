@@ -28,6 +28,24 @@ TEST(SupportFolder, IsCreatedPrivateToItsOwnerOnEveryCall)
 
     fs::remove(folder);
     EXPECT_TRUE(fs::is_directory(support.path()));
+
+    // One left open to others, or with odd bits, is narrowed; so is one
+    // that its owner closed too far.
+    for (const mode_t mode : {0755, 0777, 01700, 0500}) {
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        support.path();
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << std::oct << mode;
+    }
+
+    // A link in its place is not followed to change another folder's mode.
+    testing::TempFolder other;
+    ASSERT_EQ(::chmod(other.path().c_str(), 0755), 0);
+    fs::remove(folder);
+    fs::create_directory_symlink(other.path(), folder);
+    support.path();
+    ASSERT_EQ(::stat(other.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 TEST(Inbox, UsesAndDeletesOnlyAnObjectOfStrings)

@@ -28,7 +28,7 @@ int GtkDialogs::runAlert(const Alert& alert)
     for (std::size_t i = 0; i < buttons.size(); ++i)
         gtk_dialog_add_button(GTK_DIALOG(dialog), buttons[i].c_str(), static_cast<gint>(i));
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
-    gtk_window_set_title(GTK_WINDOW(dialog), "");
+    gtk_window_set_title(GTK_WINDOW(dialog), g_get_application_name());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
@@ -37,15 +37,21 @@ int GtkDialogs::runAlert(const Alert& alert)
 
 void GtkDialogs::showAbout(const AboutInfo& about)
 {
-    auto* dialog = gtk_about_dialog_new();
-    gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(dialog), about.name.c_str());
-    gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(dialog), about.version.c_str());
-    if (!about.credits.empty())
-        gtk_about_dialog_set_comments(GTK_ABOUT_DIALOG(dialog), about.credits.c_str());
-    gtk_window_set_transient_for(GTK_WINDOW(dialog), activeWindow());
-    gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
-    g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-    gtk_widget_show(dialog);
+    if (!about_) {
+        about_ = gtk_about_dialog_new();
+        // Closing only hides it, so the one dialog can come back.
+        g_signal_connect(about_, "response", G_CALLBACK(gtk_widget_hide), nullptr);
+        g_signal_connect(about_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+    }
+    auto* dialog = GTK_ABOUT_DIALOG(about_);
+    gtk_about_dialog_set_program_name(dialog, about.name.c_str());
+    gtk_about_dialog_set_version(dialog, about.version.c_str());
+    gtk_about_dialog_set_comments(dialog, about.credits.empty() ? nullptr : about.credits.c_str());
+    gtk_about_dialog_set_logo_icon_name(dialog, gtk_window_get_default_icon_name());
+    gtk_window_set_title(GTK_WINDOW(about_), g_get_application_name());
+    gtk_window_set_transient_for(GTK_WINDOW(about_), activeWindow());
+    gtk_window_set_modal(GTK_WINDOW(about_), FALSE);
+    gtk_window_present(GTK_WINDOW(about_));
 }
 
 }  // namespace quendle::gtk

@@ -2,12 +2,21 @@
 
 #include "platform/dialogs.h"
 
+typedef struct _GtkWidget GtkWidget;
+
 namespace quendle::gtk {
 
+// Alerts and the About dialog carry the application's name (GLib's
+// application name) as their window title and its icon.
 class GtkDialogs : public Dialogs {
 public:
     int runAlert(const Alert& alert) override;
     void showAbout(const AboutInfo& about) override;
+
+private:
+    // Made on first use and kept: a second "About" brings the same dialog
+    // forward instead of opening another.
+    GtkWidget* about_ = nullptr;
 };
 
 }  // namespace quendle::gtk

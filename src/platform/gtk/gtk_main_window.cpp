@@ -1,12 +1,16 @@
 #include "platform/gtk/gtk_main_window.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/web_engine.h"
+#include "platform/gtk/web_view_lockdown.h"
+#include "text/wipe.h"
 
 namespace quendle::gtk {
 
@@ -15,6 +19,9 @@ struct GtkMainWindow::Widgets {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     GObjectPtr<WebKitUserContentManager> messages;
+    bool loadFailed = false;
+    std::string page;
+    std::unique_ptr<WebEngine> engine;
 };
 
 namespace {
@@ -53,6 +60,13 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
         webkit_policy_decision_ignore(decision);
         return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+        // What the view cannot show would otherwise be saved as a download.
+        if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+            webkit_policy_decision_use(decision);
+        else
+            webkit_policy_decision_ignore(decision);
+        return TRUE;
     default:
         return FALSE;
     }
@@ -65,17 +79,38 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer)
 
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
-    if (event == WEBKIT_LOAD_FINISHED)
-        static_cast<PageHost*>(data)->pageLoaded();
+    auto* widgets = static_cast<GtkMainWindow::Widgets*>(data);
+    if (event == WEBKIT_LOAD_STARTED)
+        widgets->loadFailed = false;
+    // A failed load also ends with "finished"; it loaded nothing.
+    if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
+        widgets->host.pageLoaded();
+    // The main view runs in the warm view's process by now.
+    if (event == WEBKIT_LOAD_COMMITTED)
+        widgets->engine->warmView.reset();
+}
+
+// A failed load is neither shown nor retried: no error page of the engine's
+// own (it would show the full path), and the view keeps what it shows.
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+{
+    static_cast<GtkMainWindow::Widgets*>(data)->loadFailed = true;
+    return TRUE;
 }
 
 void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
     auto* value = webkit_javascript_result_get_js_value(result);
     // A value that has no JSON form (a function, undefined) is no message.
-    const auto json = takeString(jsc_value_to_json(value, 0));
-    if (!json.empty())
-        static_cast<PageHost*>(data)->messagePosted(json);
+    gchar* json = jsc_value_to_json(value, 0);
+    if (!json)
+        return;
+    const std::size_t length = std::strlen(json);
+    if (length > 0)
+        static_cast<PageHost*>(data)->messagePosted(std::string_view(json, length));
+    // The message may carry a note; no copy of it stays behind here.
+    wipe(json, length);
+    g_free(json);
 }
 
 gboolean closeQuits(GtkWidget*, GdkEvent*, gpointer)
@@ -107,8 +142,8 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data)
 
 }  // namespace
 
-GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
-    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr}))
+GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host, std::unique_ptr<WebEngine> engine)
+    : widgets_(std::make_unique<Widgets>(Widgets{host, nullptr, nullptr, nullptr, false, {}, nullptr}))
 {
     auto* application = GTK_APPLICATION(g_application_get_default());
     auto* window = gtk_application_window_new(application);
@@ -124,32 +159,32 @@ GtkMainWindow::GtkMainWindow(const MainWindowLayout& layout, PageHost& host)
     applyBackground(window, layout.background);
     g_signal_connect(window, "delete-event", G_CALLBACK(closeQuits), nullptr);
 
-    auto data = adopt(layout.websiteDataFolder
-                          ? webkit_website_data_manager_new("base-data-directory", layout.websiteDataFolder->c_str(),
-                                                            "base-cache-directory",
-                                                            (*layout.websiteDataFolder + "/cache").c_str(), nullptr)
-                          : webkit_website_data_manager_new_ephemeral());
-    auto context = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    // An engine warmed up for another storage folder is of no use here.
+    if (!engine || engine->dataFolder != layout.websiteDataFolder)
+        engine = startWebEngine(layout.websiteDataFolder, false);
+    widgets_->engine = std::move(engine);
+    auto* context = widgets_->engine->context.get();
     widgets_->messages = adopt(webkit_user_content_manager_new());
     // Connected before the handler exists, so no early message is missed.
     g_signal_connect(widgets_->messages.get(), "script-message-received::ehr", G_CALLBACK(messageReceived), &host);
     webkit_user_content_manager_register_script_message_handler(widgets_->messages.get(), "ehr");
 
-    auto* settings = webkit_settings_new();
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                              "user-content-manager", widgets_->messages.get(), "settings", settings,
-                                              nullptr));
-    g_object_unref(settings);
+    // Beside a warm view, the main view takes over its web process.
+    auto* warm = widgets_->engine->warmView.get();
+    auto* view = WEBKIT_WEB_VIEW(warm ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", warm, "user-content-manager",
+                                                     widgets_->messages.get(), "settings",
+                                                     widgets_->engine->settings.get(), nullptr)
+                                      : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                     "user-content-manager", widgets_->messages.get(), "settings",
+                                                     widgets_->engine->settings.get(), nullptr));
     widgets_->view = view;
     const auto background = rgba(layout.background);
     webkit_web_view_set_background_color(view, &background);
     g_signal_connect(view, "decide-policy", G_CALLBACK(decidePolicy), &host);
     g_signal_connect(view, "create", G_CALLBACK(refuseNewWindow), nullptr);
-    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), &host);
+    g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), widgets_.get());
+    g_signal_connect(view, "load-failed", G_CALLBACK(loadFailed), widgets_.get());
+    lockDown(view, context);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     gtk_widget_show_all(window);
 }
@@ -165,9 +200,17 @@ void GtkMainWindow::setTitle(std::string_view title)
 
 void GtkMainWindow::loadFile(const std::string& file)
 {
-    const auto uri = takeString(g_filename_to_uri(file.c_str(), nullptr, nullptr));
-    if (!uri.empty())
-        webkit_web_view_load_uri(widgets_->view, uri.c_str());
+    widgets_->page = takeString(g_filename_to_uri(file.c_str(), nullptr, nullptr));
+    if (!widgets_->page.empty())
+        webkit_web_view_load_uri(widgets_->view, widgets_->page.c_str());
+}
+
+void GtkMainWindow::restartPage()
+{
+    // The engine starts a new process for the next load.
+    webkit_web_view_terminate_web_process(widgets_->view);
+    if (!widgets_->page.empty())
+        webkit_web_view_load_uri(widgets_->view, widgets_->page.c_str());
 }
 
 void GtkMainWindow::present()

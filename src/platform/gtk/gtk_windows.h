@@ -7,6 +7,7 @@
 namespace quendle::gtk {
 
 class GtkMainWindow;
+struct WebEngine;
 
 // Builds the main window inside the running GTK application.
 class GtkWindows : public Windows {
@@ -14,9 +15,11 @@ public:
     GtkWindows();
     ~GtkWindows() override;
 
+    void warmUp(const MainWindowLayout& layout) override;
     MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) override;
 
 private:
+    std::unique_ptr<WebEngine> warm_;
     std::unique_ptr<GtkMainWindow> main_;
 };
 
