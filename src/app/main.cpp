@@ -19,6 +19,8 @@
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_selections.h"
+#include "platform/gtk/gtk_session_events.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/gtk/x11_workspace.h"
 #include "platform/platform.h"
@@ -87,10 +89,13 @@ int main(int argc, char** argv)
     auto* dialogs = new quendle::gtk::GtkDialogs;
     auto* windows = new quendle::gtk::GtkWindows;
     auto* workspace = new quendle::gtk::X11Workspace(quendle::gtk::GtkShell::applicationId);
+    auto* sessionEvents = new quendle::gtk::GtkSessionEvents;
+    auto* selections = new quendle::gtk::GtkSelections;
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
-    auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows, *workspace};
+    auto* platform = new quendle::Platform{*queue,     *pasteboard,     *shell,     *dialogs,
+                                           *windows,   *workspace,      *sessionEvents, *selections};
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
 
     // Asked for every navigation, of the page or a frame; answered at once.
     virtual bool allowNavigation(std::string_view url) = 0;
+    // When a navigation of the page starts; until it has finished, the page's
+    // scripts may not be there.
+    virtual void pageLoading() = 0;
     // After every finished navigation.
     virtual void pageLoaded() = 0;
     // The object the page posted to the "ehr" handler, as JSON text.
@@ -49,6 +53,9 @@ public:
     virtual void loadFile(const std::string& file) = 0;
     // Centres the window and puts it in front with the keyboard focus.
     virtual void present() = 0;
+    // `listener` runs on the main queue each time this window, and no other,
+    // is minimised.
+    virtual void onMinimised(std::function<void()> listener) = 0;
 };
 
 class Windows {

@@ -65,8 +65,24 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer)
 
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
-    if (event == WEBKIT_LOAD_FINISHED)
+    if (event == WEBKIT_LOAD_STARTED)
+        static_cast<PageHost*>(data)->pageLoading();
+    else if (event == WEBKIT_LOAD_FINISHED)
         static_cast<PageHost*>(data)->pageLoaded();
+}
+
+gboolean windowStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    const bool iconified = (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+                           (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED);
+    if (iconified)
+        (*static_cast<std::function<void()>*>(data))();
+    return FALSE;
+}
+
+void freeListener(gpointer data, GClosure*)
+{
+    delete static_cast<std::function<void()>*>(data);
 }
 
 void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -174,6 +190,12 @@ void GtkMainWindow::present()
 {
     gtk_window_present(GTK_WINDOW(widgets_->window));
     gtk_widget_grab_focus(GTK_WIDGET(widgets_->view));
+}
+
+void GtkMainWindow::onMinimised(std::function<void()> listener)
+{
+    g_signal_connect_data(widgets_->window, "window-state-event", G_CALLBACK(windowStateChanged),
+                          new std::function<void()>(std::move(listener)), freeListener, GConnectFlags{});
 }
 
 void GtkMainWindow::evaluateScript(std::string_view script, Completion completion)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ public:
     void setTitle(std::string_view title) override;
     void loadFile(const std::string& file) override;
     void present() override;
+    void onMinimised(std::function<void()> listener) override;
 
 private:
     void evaluateScript(std::string_view script, Completion completion) override;
