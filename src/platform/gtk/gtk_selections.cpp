@@ -12,8 +12,10 @@ void GtkSelections::clearOwnText()
     if (!display)
         return;
     for (const GdkAtom selection : {GDK_SELECTION_CLIPBOARD, GDK_SELECTION_PRIMARY}) {
-        // Nothing when another application, or nobody, owns it.
-        if (!gdk_selection_owner_get_for_display(display, selection))
+        // Nothing when nobody owns it, or another application does: GDK
+        // knows their windows too, as foreign ones.
+        auto* ownerWindow = gdk_selection_owner_get_for_display(display, selection);
+        if (!ownerWindow || gdk_window_get_window_type(ownerWindow) == GDK_WINDOW_FOREIGN)
             continue;
         auto* clipboard = gtk_clipboard_get_for_display(display, selection);
         auto* owner = gtk_clipboard_get_owner(clipboard);
