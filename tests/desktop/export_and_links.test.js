@@ -53,12 +53,18 @@ test('export: the save panel writes the exact text, private to its owner, also o
     await app.focus(panel);
     xdotool('key', '--clearmodifiers', 'ctrl+a');
     xdotool('type', '--delay', '10', file);
+    await sleep(300);
     xdotool('key', 'Return');
     if (confirm) {
-      // The name field's completion list is a window too, but a thin one.
-      const question = await waitFor('the question to replace the file',
-        () => app.windows().find((w) => w.id !== panel.id && w.id !== main.id && w.height > 80), 10000);
-      await app.focus(question);
+      // The name field's completion list is a window too, but a thin one;
+      // while it shows, Return takes the completion first, and a clinician
+      // presses Return again.
+      const question = () => app.windows().find((w) => w.id !== panel.id && w.id !== main.id && w.height > 80);
+      for (let tries = 0; !question() && tries < 3; tries += 1) {
+        await sleep(1000);
+        if (!question()) xdotool('key', 'Return');
+      }
+      await app.focus(await waitFor('the question to replace the file', question, 5000));
       xdotool('key', 'Return');
     }
     return report(`save:true:false:${file}`, 10000);
