@@ -36,6 +36,24 @@ async function startOn(t, webRoot, env) {
   return { app, main };
 }
 
+// A recording handler stands for the browser: the default for http and https
+// links in a data folder the application is started with. Returns that
+// folder and the file where the opened links are written, one a line.
+function recordingBrowser(t) {
+  const handlers = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-handler-'));
+  t.after(() => fs.rmSync(handlers, { recursive: true, force: true }));
+  const opened = path.join(handlers, 'opened.txt');
+  const recorder = path.join(handlers, 'recorder.sh');
+  fs.writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
+  const applications = path.join(handlers, 'applications');
+  fs.mkdirSync(applications);
+  fs.writeFileSync(path.join(applications, 'recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n`);
+  fs.writeFileSync(path.join(applications, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=recorder.desktop\nx-scheme-handler/http=recorder.desktop\n');
+  return { handlers, opened };
+}
+
 test('export: the save panel writes the exact text, private to its owner, also over a wider file; cancel says so', async (t) => {
   const text = 'Note 1\nS: "I can\'t sleep" caf\u00e9 \u{1F600}\r\nA: \\ end';
   const { app, main } = await startOn(t, pageThatPosts({ action: 'saveFile', name: 'exports/Quendle export.txt', text }));
@@ -93,24 +111,28 @@ test('links: only https links to the allowed host reach the desktop\'s default h
   const webRoot = pageThatPosts(links.map((url) => ({ action: 'openExternal', url })),
     { 'shell.json': '{"allowedLinkHost": "quendle.app"}' });
 
-  // A recording handler stands for the browser: the default for https links
-  // in the data folder the application starts with.
-  const handlers = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-handler-'));
-  t.after(() => fs.rmSync(handlers, { recursive: true, force: true }));
-  const opened = path.join(handlers, 'opened.txt');
-  const recorder = path.join(handlers, 'recorder.sh');
-  fs.writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
-  const applications = path.join(handlers, 'applications');
-  fs.mkdirSync(applications);
-  fs.writeFileSync(path.join(applications, 'recorder.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n`);
-  fs.writeFileSync(path.join(applications, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=recorder.desktop\nx-scheme-handler/http=recorder.desktop\n');
-
+  const { handlers, opened } = recordingBrowser(t);
   const { app, main } = await startOn(t, webRoot, { XDG_DATA_DIRS: `${handlers}:/usr/share` });
   await app.focus(main);
   xdotool('key', '--clearmodifiers', 'ctrl+Return');
   await waitFor('the last link', () => fs.existsSync(opened) && fs.readFileSync(opened, 'utf8').includes('/last'), 10000);
   await sleep(300);
   assert.deepEqual(fs.readFileSync(opened, 'utf8').trim().split('\n'), ['https://quendle.app/help', 'HTTPS://Quendle.APP/last']);
+});
+
+test('links: the bundled page\'s Help opens its help page through the bundled configuration', async (t) => {
+  const { handlers, opened } = recordingBrowser(t);
+  const web = path.join(__dirname, '..', '..', 'web');
+  const webRoot = pageWithScript(web, `
+    window.addEventListener('load', async () => {
+      while (window.QUENDLE_NATIVE !== true) await new Promise((r) => setTimeout(r, 20));
+      document.getElementById('help').click();
+    });
+  `);
+  t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
+  const app = new App({ args: ['--self-test'], webRoot, env: { XDG_DATA_DIRS: `${handlers}:/usr/share` } }).start();
+  t.after(() => app.stop());
+  await waitFor('the help page', () => fs.existsSync(opened), 20000);
+  await sleep(300);
+  assert.equal(fs.readFileSync(opened, 'utf8'), 'https://quendle.app/help\n');
 });
