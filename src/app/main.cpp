@@ -94,8 +94,8 @@ int main(int argc, char** argv)
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
-    auto* platform = new quendle::Platform{*queue,     *pasteboard,     *shell,     *dialogs,
-                                           *windows,   *workspace,      *sessionEvents, *selections};
+    auto* platform = new quendle::Platform{*queue,   *pasteboard, *shell,         *dialogs,
+                                           *windows, *workspace,  *sessionEvents, *selections};
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 
