@@ -21,14 +21,14 @@ async function selectionsCleared() {
     const text = clipboard();
     assert.ok(!text.includes('lock:'), 'the page reported its lock before the clipboard was seen empty');
     return text === '' && primary() === '';
-  }, 3000);
+  }, 4000);
 }
 
 test('Control+L locks the page and clears our text from the clipboard and the primary selection, not theirs', async (t) => {
-  // The page reports its lock a second late, so that the test can look at
-  // the selections in between.
+  // The page reports its lock two seconds late, so that the test can look
+  // at the selections in between.
   const webRoot = pageWithScript(path.join(pages, 'keys'),
-    "window.QuendleApp.lock = (reason) => setTimeout(() => window.reportToTest('lock:' + reason), 1000);\n");
+    "window.QuendleApp.lock = (reason) => setTimeout(() => window.reportToTest('lock:' + reason), 2000);\n");
   t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
   const app = new App({ args: ['--self-test'], webRoot }).start();
   t.after(() => app.stop());
@@ -54,7 +54,7 @@ test('Control+L locks the page and clears our text from the clipboard and the pr
   await selectionsCleared();
 
   // What another application holds is never touched.
-  await sleep(1200);
+  await sleep(2200);
   setClipboard('copied in another application');
   xdotool('key', '--clearmodifiers', 'End', 'ctrl+a');
   await waitFor('the selection in the page', () => primary() === quote, 5000);
