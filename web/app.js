@@ -373,8 +373,8 @@
     $("export-confirm").hidden = true;
     const text = session.exportText();
     if (platform.isNative()) {
-      platform.post({ action: "saveFile", name: EXPORT_NAME, text });
-      say("Choose where to save the export…");
+      if (platform.post({ action: "saveFile", name: EXPORT_NAME, text })) say("Choose where to save the export…");
+      else say("The export could not be started. Nothing was saved.", "error");
       return;
     }
     const url = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
@@ -500,7 +500,10 @@
     $("help").addEventListener("click", (event) => {
       if (platform.isNative()) {
         event.preventDefault();
-        platform.post({ action: "openExternal", url: HELP_URL });
+        // The shell opens only links it allows and never says which it
+        // opened, so the page does not claim that the browser opened.
+        if (platform.post({ action: "openExternal", url: HELP_URL })) say("Asked your browser to open the help page. If it does not open, visit " + HELP_URL + ".");
+        else say("The help page could not be opened from here. Visit " + HELP_URL + ".", "error");
       }
     });
     $("export").addEventListener("click", () => {

@@ -108,6 +108,11 @@ public:
         std::exit(1);
     }
     void showAbout(const AboutInfo&) override {}
+    TextEntryAnswer runTextEntryAlert(const TextEntryAlert&) override { return {}; }
+    void showSavePanel(const SavePanel&, std::function<void(std::optional<std::string>)> done) override
+    {
+        done(std::nullopt);
+    }
 };
 
 struct Sample {

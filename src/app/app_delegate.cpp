@@ -4,6 +4,8 @@
 
 #include "app/app_texts.h"
 #include "app/navigation.h"
+#include "bridge/external_links.h"
+#include "bridge/note_export.h"
 #include "page/page_calls.h"
 #include "clipboard/clipboard_guard.h"
 #include "clipboard/clipboard_self_test.h"
@@ -12,6 +14,7 @@
 #include "platform/main_queue.h"
 #include "platform/web_view.h"
 #include "text/wipe.h"
+#include "platform/workspace.h"
 
 namespace quendle {
 
@@ -77,6 +80,7 @@ void AppDelegate::launch()
         return;
     buildMainWindow();
     readInbox();
+    installLockObservers();
     platform_.application.activate();
 }
 
@@ -86,10 +90,13 @@ void AppDelegate::reopen()
         window_->present();
 }
 
-void AppDelegate::openURLs(const std::vector<std::string>&)
+void AppDelegate::openURLs(const std::vector<std::string>& urls)
 {
-    // Quotes carried by URLs are taken in by the quote intake; until then an
-    // opened URL only starts the application.
+    // Each one is handed over before the next is read, so several quotes
+    // reach a loaded page in order.
+    for (const auto& url : urls)
+        if (auto request = quoteFromURL(url))
+            takeQuote(std::move(*request));
 }
 
 void AppDelegate::didResignActive()
@@ -143,9 +150,15 @@ void AppDelegate::pageSealed()
     restart_ = platform_.mainQueue.after(restartGrace, [this] { window_->restartPage(); });
 }
 
+void AppDelegate::pageLoading()
+{
+    pageReady_ = false;
+}
+
 void AppDelegate::pageLoaded()
 {
     pageRestarting_ = false;
+    pageReady_ = true;
     evaluate(pagecall::nativeFlag());
     deliverPendingQuote();
 }
@@ -155,9 +168,19 @@ void AppDelegate::messagePosted(std::string_view json)
     ehrBridge_.handleMessageText(json);
 }
 
+void AppDelegate::takeQuote(QuoteRequest request)
+{
+    pendingFormat = std::move(request.format);
+    pendingQuote = std::move(request.quote);
+    deliverPendingQuote();
+}
+
 void AppDelegate::deliverPendingQuote()
 {
-    if (!pendingQuote || pendingQuote->empty() || !window_ || pageRestarting_)
+    // A page that is still loading would drop the call, and the quote with
+    // it; it waits for the page-loaded step instead, and so does a quote that
+    // arrives while a sealed page is being restarted.
+    if (!pendingQuote || pendingQuote->empty() || !window_ || !pageReady_ || pageRestarting_)
         return;
     auto quote = std::move(*pendingQuote);
     pendingQuote.reset();
@@ -192,15 +215,39 @@ void AppDelegate::openLab(const std::string&, const std::vector<std::string>&)
     // The practice chart window is not part of this build yet.
 }
 
-void AppDelegate::exportNotes(const std::string&, const std::string&)
+void AppDelegate::exportNotes(const std::string& name, const std::string& text)
 {
-    // Export through a save dialog is not part of this build yet; the page
-    // gets no save result and says so itself.
+    platform_.dialogs.showSavePanel(exportPanel(name), [this, text](std::optional<std::string> path) {
+        finishExport(path, text);
+    });
 }
 
-void AppDelegate::openExternalLink(const std::string&)
+void AppDelegate::finishExport(const std::optional<std::string>& path, std::string_view text)
 {
-    // No link host is allowed yet, so no link opens.
+    if (!path) {
+        sendSaveResult(false, "", true);
+        return;
+    }
+    const auto result = writeExport(*path, text);
+    sendSaveResult(result.ok, result.message, result.cancelled);
+}
+
+void AppDelegate::sendSaveResult(bool ok, std::string_view message, bool cancelled)
+{
+    evaluate(pagecall::saveResult(ok, message, cancelled));
+}
+
+void AppDelegate::openExternalLink(const std::string& url)
+{
+    const auto host = httpsLinkHost(url);
+    if (!host)
+        return;
+    if (!allowedLinkHost_) {
+        const auto index = options_.web.findIndex();
+        allowedLinkHost_ = index ? readAllowedLinkHost(index->parent_path() / "shell.json") : std::nullopt;
+    }
+    if (*allowedLinkHost_ && *host == **allowedLinkHost_)
+        platform_.workspace.openURL(url);
 }
 
 void AppDelegate::evaluate(const std::string& script)

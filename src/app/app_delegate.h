@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/quote_intake.h"
 #include "app/support_folder.h"
 #include "app/web_resources.h"
 #include "bridge/bridge_host.h"
@@ -47,6 +48,7 @@ public:
 
     // PageHost
     bool allowNavigation(std::string_view url) override;
+    void pageLoading() override;
     void pageLoaded() override;
     void messagePosted(std::string_view json) override;
 
@@ -60,6 +62,8 @@ public:
 
     // Menu actions.
     void showAbout();
+    void hide();
+    void quickNote();
     void lockNow();
     void runCompose();
     void copyNote();
@@ -73,6 +77,15 @@ public:
     void buildMainWindow();
     void deliverPendingQuote();
     void readInbox();
+    // Tells the page to lock itself and takes our text off the clipboard and
+    // the primary selection.
+    void lockWebApp(std::string_view reason);
+    // Locks on the moments the clinician may be leaving the computer: the
+    // main window minimised, the application hidden, sleep, the session
+    // locked or switched away, the screensaver. Once, in the normal mode.
+    void installLockObservers();
+    void finishExport(const std::optional<std::string>& path, std::string_view text);
+    void sendSaveResult(bool ok, std::string_view message, bool cancelled);
 
     std::optional<std::string> pendingQuote;
     std::string pendingFormat = "SOAP";
@@ -80,6 +93,9 @@ public:
 private:
     void evaluate(const std::string& script);
     MainWindowLayout mainLayout();
+    // Makes the quote the pending one, replacing any before it, and hands it
+    // to the page when it can.
+    void takeQuote(QuoteRequest request);
 
     Platform& platform_;
     ClipboardGuard& guard_;
@@ -95,6 +111,12 @@ private:
     // has loaded: quotes wait for the fresh page.
     bool pageRestarting_ = false;
     std::unique_ptr<Scheduled> restart_;
+    // True from the end of a page load to the start of the next: only then
+    // are the page's scripts there to take a quote.
+    bool pageReady_ = false;
+    bool lockObserversInstalled_ = false;
+    // Worked out on the first link the page asks to open, then kept.
+    std::optional<std::optional<std::string>> allowedLinkHost_;
 };
 
 }  // namespace quendle

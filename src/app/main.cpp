@@ -24,6 +24,8 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_floating_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_selections.h"
+#include "platform/gtk/gtk_session_events.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/gtk/web_engine.h"
 #include "platform/gtk/x11_workspace.h"
@@ -102,13 +104,16 @@ int main(int argc, char** argv)
     auto* accessibility = new quendle::gtk::AtspiAccessibility;
     auto* keys = new quendle::gtk::XTestKeyPoster;
     auto* panels = new quendle::gtk::GtkFloatingPanels;
+    auto* sessionEvents = new quendle::gtk::GtkSessionEvents;
+    auto* selections = new quendle::gtk::GtkSelections;
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
     quendle::EHRPaster::makeShared(quendle::PasteServices{*queue, quendle::ClipboardGuard::shared(), *shell, *dialogs,
                                                           *accessibility, *keys, *workspace, *panels,
                                                           static_cast<long>(getpid())});
-    auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows, *workspace};
+    auto* platform = new quendle::Platform{*queue,   *pasteboard, *shell,         *dialogs,
+                                           *windows, *workspace,  *sessionEvents, *selections};
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 

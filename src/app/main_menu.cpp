@@ -27,7 +27,7 @@ std::vector<Menu> AppDelegate::buildMainMenu()
              {
                  MenuItem{"About Quendle Redidu", std::nullopt, [this] { showAbout(); }},
                  separator(),
-                 MenuItem{"Hide Quendle Redidu", Shortcut{"h", true}, [&application] { application.hideAll(); }},
+                 MenuItem{"Hide Quendle Redidu", Shortcut{"h", true}, [this] { hide(); }},
                  MenuItem{"Quit Quendle Redidu", Shortcut{"q", true}, [&application] { application.quit(); }},
              }},
         Menu{"Edit",
@@ -42,7 +42,7 @@ std::vector<Menu> AppDelegate::buildMainMenu()
              }},
         Menu{"Note",
              {
-                 MenuItem{"Quick Note\u2026", Shortcut{"n", true}, {}},
+                 MenuItem{"Quick Note\u2026", Shortcut{"n", true}, [this] { quickNote(); }},
                  MenuItem{"Lock Now", Shortcut{"l", true}, [this] { lockNow(); }},
                  MenuItem{"Compose", Shortcut{"Return", true}, [this] { runCompose(); }},
                  MenuItem{"Copy Full Note", Shortcut{"e", true}, [this] { copyNote(); }},
@@ -57,11 +57,6 @@ void AppDelegate::showAbout()
 {
     // No credits: the About window shows name and version only.
     platform_.dialogs.showAbout(AboutInfo{texts::appName, texts::version, ""});
-}
-
-void AppDelegate::lockNow()
-{
-    evaluate(pagecall::lock("manual"));
 }
 
 void AppDelegate::runCompose()

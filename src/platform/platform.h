@@ -6,6 +6,8 @@ class Application;
 class Dialogs;
 class MainQueue;
 class Pasteboard;
+class Selections;
+class SessionEvents;
 class Windows;
 class Workspace;
 
@@ -17,6 +19,8 @@ struct Platform {
     Dialogs& dialogs;
     Windows& windows;
     Workspace& workspace;
+    SessionEvents& sessionEvents;
+    Selections& selections;
 };
 
 }  // namespace quendle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ public:
 
     // Asked for every navigation, of the page or a frame; answered at once.
     virtual bool allowNavigation(std::string_view url) = 0;
+    // When a navigation of the page starts; until it has finished, the page's
+    // scripts may not be there.
+    virtual void pageLoading() = 0;
     // After every finished navigation.
     virtual void pageLoaded() = 0;
     // The object the page posted to the "ehr" handler, as JSON text.
@@ -52,6 +56,9 @@ public:
     // Ends the process that runs the page, and with it every copy of what
     // the page held in memory, then loads the last page file afresh.
     virtual void restartPage() = 0;
+    // `listener` runs on the main queue each time this window, and no other,
+    // is minimised.
+    virtual void onMinimised(std::function<void()> listener) = 0;
 };
 
 class Windows {

@@ -37,6 +37,11 @@ function clipboard() {
   return run('xclip', ['-o', '-selection', 'clipboard']);
 }
 
+// The primary selection: the text last selected, pasted with a middle click.
+function primary() {
+  return run('xclip', ['-o', '-selection', 'primary']);
+}
+
 // Puts a text on the clipboard from another application. xclip serves it from
 // a background process of its own until some other owner takes the clipboard.
 function setClipboard(text) {
@@ -65,6 +70,7 @@ class App {
   // `clipboard` is what another application holds on the clipboard when the
   // application starts; by default a dash, so that no report of an earlier
   // run can be mistaken for one of this run.
+  // `env` adds to or overrides the environment the application starts with.
   constructor({ args = [], page = 'probe', webRoot, inbox, clipboard: held = '-', env = {} } = {}) {
     this.held = held;
     this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'quendle-desktop-'));
@@ -86,7 +92,7 @@ class App {
 
   start() {
     setClipboard(this.held);
-    this.child = spawn(binary, this.args, {
+    this.child = spawn(this.binary ?? binary, this.args, {
       env: { ...process.env, XDG_DATA_HOME: this.data, QUENDLE_WEB_ROOT: this.webRoot, ...this.env },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
@@ -201,4 +207,4 @@ async function report(prefix, timeoutMs) {
   return line.slice(prefix.length);
 }
 
-module.exports = { App, clipboard, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool };
+module.exports = { App, clipboard, primary, run, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool };

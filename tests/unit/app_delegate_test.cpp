@@ -2,54 +2,14 @@
 
 #include <fstream>
 
-#include "app/app_delegate.h"
 #include "app/navigation.h"
-#include "clipboard/clipboard_guard.h"
-#include "fake_desktop.h"
-#include "fake_pasteboard.h"
-#include "fake_shell.h"
-#include "paste/ehr_paster.h"
-#include "temp_folder.h"
-#include "virtual_main_queue.h"
+#include "app_delegate_fixture.h"
 
 namespace quendle {
 namespace {
 
 namespace fs = std::filesystem;
-
-class AppDelegateTest : public ::testing::Test {
-protected:
-    testing::TempFolder home;
-    fakes::VirtualMainQueue queue;
-    fakes::FakePasteboard pasteboard;
-    fakes::FakeShell shell;
-    Platform platform{queue, pasteboard, shell, shell, shell, shell};
-    ClipboardGuard guard{pasteboard, queue};
-    fakes::FakeDesktop desktop{queue};
-    EHRPaster paster{PasteServices{queue, guard, shell, shell, desktop, desktop, desktop, desktop, 1}};
-
-    fs::path web() const { return home.path() / "web"; }
-    fs::path inbox() const { return home.path() / "data" / "QuendleRedidu" / "inbox.json"; }
-
-    void SetUp() override
-    {
-        fs::create_directories(web());
-        std::ofstream(web() / "index.html") << "<!doctype html>";
-        fs::create_directories(inbox().parent_path());
-        std::ofstream(inbox()) << R"({"quote":"I keep waking at 3am","format":"DAP"})";
-    }
-
-    std::unique_ptr<AppDelegate> make(bool selfTest = false, std::optional<fs::path> webRoot = {},
-                                      bool clipboardSelfTest = false)
-    {
-        LaunchOptions options;
-        options.isSelfTest = selfTest;
-        options.isClipboardSelfTest = clipboardSelfTest;
-        options.userDataFolder = home.path() / "data";
-        options.web = WebFolders::standard(webRoot.value_or(web()), home.path(), home.path());
-        return std::make_unique<AppDelegate>(platform, guard, paster, options);
-    }
-};
+using testing::AppDelegateTest;
 
 TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
 {
@@ -57,8 +17,8 @@ TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
     shell.alertAnswers = {0};
     app->launch();
     const auto index = fs::canonical(web() / "index.html").string();
-    EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " + index +
-                             "; activate; ");
+    EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " +
+                             index + "; watch session; activate; ");
     ASSERT_EQ(shell.alerts.size(), 1u);
     EXPECT_EQ(shell.alerts[0].buttons, (std::vector<std::string>{"I Understand", "Quit"}));
     EXPECT_NE(shell.alerts[0].informative.find("provided \"as is\""), std::string::npos);
@@ -171,7 +131,7 @@ TEST_F(AppDelegateTest, MenuCommandsCallThePageAndDoNothingWithoutIt)
     EXPECT_EQ(titles,
               "Quendle Redidu:About Quendle Redidu,-,Hide Quendle Redidu,Quit Quendle Redidu, "
               "Edit:Undo,Redo,-,Cut,Copy,Paste,Select All, "
-              "Note:Quick Note\u2026(off),Lock Now,Compose,Copy Full Note,-,Paste Into EHR Field,Fill Note Fields (Tab), ");
+              "Note:Quick Note\u2026,Lock Now,Compose,Copy Full Note,-,Paste Into EHR Field,Fill Note Fields (Tab), ");
 
     for (const auto& menu : shell.menus)
         for (const auto& item : menu.items)

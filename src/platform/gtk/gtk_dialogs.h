@@ -12,6 +12,8 @@ class GtkDialogs : public Dialogs {
 public:
     int runAlert(const Alert& alert) override;
     void showAbout(const AboutInfo& about) override;
+    TextEntryAnswer runTextEntryAlert(const TextEntryAlert& alert) override;
+    void showSavePanel(const SavePanel& panel, std::function<void(std::optional<std::string>)> done) override;
 
 private:
     // Made on first use and kept: a second "About" brings the same dialog

@@ -80,8 +80,10 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer)
 void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     auto* widgets = static_cast<GtkMainWindow::Widgets*>(data);
-    if (event == WEBKIT_LOAD_STARTED)
+    if (event == WEBKIT_LOAD_STARTED) {
         widgets->loadFailed = false;
+        widgets->host.pageLoading();
+    }
     // A failed load also ends with "finished"; it loaded nothing.
     if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
         widgets->host.pageLoaded();
@@ -96,6 +98,20 @@ gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer d
 {
     static_cast<GtkMainWindow::Widgets*>(data)->loadFailed = true;
     return TRUE;
+}
+
+gboolean windowStateChanged(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    const bool iconified = (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) &&
+                           (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED);
+    if (iconified)
+        (*static_cast<std::function<void()>*>(data))();
+    return FALSE;
+}
+
+void freeListener(gpointer data, GClosure*)
+{
+    delete static_cast<std::function<void()>*>(data);
 }
 
 void messageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -217,6 +233,12 @@ void GtkMainWindow::present()
 {
     gtk_window_present(GTK_WINDOW(widgets_->window));
     gtk_widget_grab_focus(GTK_WIDGET(widgets_->view));
+}
+
+void GtkMainWindow::onMinimised(std::function<void()> listener)
+{
+    g_signal_connect_data(widgets_->window, "window-state-event", G_CALLBACK(windowStateChanged),
+                          new std::function<void()>(std::move(listener)), freeListener, GConnectFlags{});
 }
 
 void GtkMainWindow::evaluateScript(std::string_view script, Completion completion)

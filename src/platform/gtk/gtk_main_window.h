@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@ public:
     void setTitle(std::string_view title) override;
     void loadFile(const std::string& file) override;
     void present() override;
+    void onMinimised(std::function<void()> listener) override;
     void restartPage() override;
 
     struct Widgets;

@@ -10,6 +10,7 @@
 #include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/clipboard_targets.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/gtk_selections.h"
 
 namespace quendle::gtk {
 
@@ -131,6 +132,7 @@ GtkPasteboard::GtkPasteboard()
     state_->notified = gdk_display_supports_selection_notification(gtk_clipboard_get_display(state_->clipboard));
     g_object_set_data(state_->noteOwner.get(), stateKey, state_.get());
     g_object_set_data(state_->userOwner.get(), stateKey, state_.get());
+    g_object_set_data(state_->userOwner.get(), userTextMark, state_.get());
     state_->ownerChangeHandler = g_signal_connect(state_->clipboard, "owner-change",
         G_CALLBACK(State::ownerChanged), state_.get());
 }

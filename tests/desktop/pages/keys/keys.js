@@ -8,6 +8,9 @@ function copy(text) {
   window.webkit.messageHandlers.ehr.postMessage({ action: 'copy', text: seen.join('\n') });
 }
 
+// Scripts a test adds report through the same channel.
+window.reportToTest = copy;
+
 window.QuendleApp = {
   composeFromQuote: (quote, format) => copy(`compose:${format}:${quote}`),
   copyAll: () => copy('copyAll'),

@@ -1,0 +1,112 @@
+#include "app/quote_intake.h"
+
+#include <vector>
+
+#include "text/unicode.h"
+
+namespace quendle {
+
+namespace {
+
+struct QueryItem {
+    std::optional<std::string> name;
+    // Absent for a bare name without "=", and for a value whose decoded
+    // bytes are not UTF-8 text.
+    std::optional<std::string> value;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Nothing when an escape is broken; the bytes as decoded otherwise.
+std::optional<std::string> percentDecode(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return bytes;
+}
+
+std::optional<std::string> decodedText(std::string_view text)
+{
+    auto bytes = percentDecode(text);
+    if (!bytes || !text::isValidUtf8(*bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+// The query's items in order; nothing when the URL does not split into its
+// parts (a broken percent escape anywhere in the query).
+std::optional<std::vector<QueryItem>> queryItems(std::string_view url)
+{
+    const auto fragment = url.find('#');
+    const auto beforeFragment = url.substr(0, fragment);
+    const auto mark = beforeFragment.find('?');
+    if (mark == std::string_view::npos)
+        return std::vector<QueryItem>{};
+    auto query = beforeFragment.substr(mark + 1);
+    if (!percentDecode(query))
+        return std::nullopt;
+    std::vector<QueryItem> items;
+    if (query.empty())
+        return items;
+    for (;;) {
+        const auto end = query.find('&');
+        const auto item = query.substr(0, end);
+        const auto equals = item.find('=');
+        QueryItem parsed;
+        parsed.name = decodedText(item.substr(0, equals));
+        if (equals != std::string_view::npos)
+            parsed.value = decodedText(item.substr(equals + 1));
+        items.push_back(std::move(parsed));
+        if (end == std::string_view::npos)
+            break;
+        query.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+const QueryItem* firstNamed(const std::vector<QueryItem>& items, std::string_view name)
+{
+    for (const auto& item : items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<QuoteRequest> quoteFromURL(std::string_view url)
+{
+    const auto items = queryItems(url);
+    if (!items)
+        return std::nullopt;
+    const auto* quote = firstNamed(*items, "quote");
+    if (!quote || !quote->value)
+        return std::nullopt;
+    const auto* format = firstNamed(*items, "format");
+    return QuoteRequest{*quote->value, format && format->value ? *format->value : "SOAP"};
+}
+
+}  // namespace quendle
