@@ -7,6 +7,7 @@
 #include "paste/ehr_paster.h"
 #include "paste/paste_control.h"
 #include "platform/web_view.h"
+#include "text/wipe.h"
 
 namespace quendle {
 
@@ -19,8 +20,20 @@ const char* const defaultExportName = "Quendle Redidu notes.txt";
 void route(const BridgeMessage& message, const std::string& action, BridgeHost* app, PasteControl& paste,
            ClipboardGuard& guard)
 {
-    const auto text = message.string("text");
-    const auto sections = message.strings("sections");
+    auto text = message.string("text");
+    auto sections = message.strings("sections");
+    // Whatever happens to them, these copies go with this call.
+    struct Wiped {
+        std::optional<std::string>& text;
+        std::optional<std::vector<std::string>>& sections;
+        ~Wiped()
+        {
+            if (text)
+                wipe(*text);
+            if (sections)
+                wipe(*sections);
+        }
+    } wiped{text, sections};
 
     if (action == "copy" && text) {
         const bool ok = !text->empty() && copyToClipboard(guard, *text);
@@ -58,6 +71,11 @@ void route(const BridgeMessage& message, const std::string& action, BridgeHost* 
     if (action == "saveFile") {
         if (app)
             app->exportNotes(message.string("name").value_or(defaultExportName), text.value_or(""));
+        return;
+    }
+    if (action == "sealed") {
+        if (app)
+            app->pageSealed();
         return;
     }
     if (action == "openExternal") {
