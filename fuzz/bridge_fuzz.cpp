@@ -36,7 +36,8 @@ struct Host : BridgeHost, PasteHost {
     bool practiceFormIsKey() override { return false; }
 };
 
-// A paste result whose message is quoted as one string literal.
+// A paste-result call, whatever its message (its quoting has a target of its
+// own).
 bool isPasteResult(const std::string& script)
 {
     for (const bool ok : {true, false}) {
