@@ -75,7 +75,7 @@
       try {
         await persist();
       } catch (err) {
-        if (err.code !== "storage-full") notes = before;
+        if (err.code !== "storage-full" && notes !== null) notes = before;
         throw err;
       }
       return note.id;
@@ -88,7 +88,7 @@
       try {
         await persist();
       } catch (err) {
-        if (err.code !== "storage-full") notes = before;
+        if (err.code !== "storage-full" && notes !== null) notes = before;
         throw err;
       }
     }
@@ -115,9 +115,10 @@
       return parts.join("\n\n") + "\n";
     }
 
-    // The draft is captured at once; the decrypted notes are dropped as soon
-    // as the sealed copy is written. A second lock while sealing waits on the
-    // same seal, and a lock while locked does nothing.
+    // The draft is captured at once and the decrypted notes and the key are
+    // dropped before anything else happens; the sealed copy is written after.
+    // A second lock while sealing waits on the same seal. A lock while
+    // locked still stops an unlock or a set-up that is under way.
     function lock() {
       if (sealing) return sealing;
       if (!notes) {
@@ -127,13 +128,19 @@
       const contents = { notes, draft: captureDraft() };
       notes = null;
       sealing = vault
-        .write(contents)
+        .seal(contents)
         .then(() => ({ sealed: true }), (err) => ({ sealed: false, error: err }))
         .finally(() => {
-          vault.lock();
           sealing = null;
         });
       return sealing;
+    }
+
+    // A new key for everything: the notes and the draft as they are now are
+    // encrypted under it.
+    function rekey(change) {
+      requireUnlocked();
+      return change({ notes, draft: captureDraft() });
     }
 
     return {
@@ -141,8 +148,8 @@
       setup,
       unlock,
       unlockWithRecovery,
-      changePassphrase: (p) => (requireUnlocked(), vault.changePassphrase(p)),
-      replaceRecoveryKey: () => (requireUnlocked(), vault.replaceRecoveryKey()),
+      changePassphrase: (p) => rekey((contents) => vault.changePassphrase(p, contents)),
+      replaceRecoveryKey: () => rekey((contents) => vault.replaceRecoveryKey(contents)),
       saveNote,
       deleteNote,
       saveDraft,
