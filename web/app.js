@@ -14,6 +14,8 @@
   const EXPORT_NAME = "Quendle Redidu notes.txt";
   const AUTOSAVE_MS = 2000;
   const IDLE_CHECK_MS = 15000;
+  const STATUS_MS = 10000;
+  const UNDO_HINT = " The draft it replaced is one Undo away.";
   const MSE_FIELDS = [
     ["appearance", "Appearance"],
     ["behavior", "Behavior"],
@@ -44,16 +46,37 @@
   let autosaveTimer = null;
   let lastActivity = Date.now();
   let unlockWithKey = false;
+  let statusTimer = null;
+  let riskTimer = null;
+  // The recovery key screen follows either the set-up or a replacement made
+  // from Settings; after a replacement the workspace comes back untouched.
+  let recoveryAfterSetup = false;
+  const drafts = root.QuendleDrafts.create();
 
   const vault = root.QuendleVault.create(store);
   const session = root.QuendleSession.create({ vault, captureDraft });
 
   // ---- status line -------------------------------------------------------
 
-  function say(text, tone) {
+  // A message goes when what it describes is over: after `ttl` milliseconds
+  // (ten seconds unless told), or, with a ttl of 0, when the result that
+  // ends the action replaces it. Errors stay until the next message.
+  function say(text, tone, ttl) {
     const status = $("status");
+    clearTimeout(statusTimer);
     status.textContent = text;
     status.dataset.tone = tone || "";
+    const life = ttl ?? (tone === "error" ? 0 : STATUS_MS);
+    if (life > 0) {
+      statusTimer = setTimeout(() => {
+        status.textContent = "";
+        status.dataset.tone = "";
+      }, life);
+    }
+  }
+
+  function refreshUndo() {
+    $("undo").hidden = $("workspace").hidden || !drafts.canUndo();
   }
 
   function errorText(err) {
@@ -69,6 +92,7 @@
     const focusable = { "gate-setup": "setup-pass", "gate-recovery": "recovery-done", "gate-lock": "unlock-secret", "gate-corrupt": "corrupt-continue", workspace: "quote" };
     const target = $(focusable[screen]);
     if (target) target.focus();
+    refreshUndo();
   }
 
   function showGate() {
@@ -131,7 +155,14 @@
     box.replaceChildren();
     $("note-empty").hidden = Boolean(model);
     $("note-actions").hidden = !model;
+    renderRiskFlag();
+    markOpenNote();
     if (!model) return;
+    // The heading is the first line of every copy and paste, so it is shown
+    // and editable like the sections.
+    const heading = Object.assign(doc.createElement("input"), { id: "note-header", type: "text", autocomplete: "off", value: model.header || "" });
+    heading.addEventListener("input", scheduleAutosave);
+    box.append(Object.assign(doc.createElement("label"), { htmlFor: "note-header", textContent: "Heading" }), heading);
     model.sections.forEach((s, i) => {
       const id = "section-" + i;
       const label = Object.assign(doc.createElement("label"), { htmlFor: id, textContent: s.label });
@@ -147,17 +178,57 @@
   function editedModel() {
     if (!model) return null;
     const texts = Array.from($("note-sections").querySelectorAll("textarea"), (a) => a.value);
-    model = C.withSections(model, texts);
+    const heading = $("note-header");
+    const header = heading ? C.cleanText(heading.value).replace(/\s*\n\s*/g, " ") : model.header;
+    model = C.withSections({ ...model, header }, texts);
     return model;
   }
 
-  function compose() {
-    const quote = $("quote").value;
-    model = C.compose({ quote, format: $("format").value, ...choices() });
-    renderNote();
-    say(C.cleanText(quote) ? "Drafted. Check every bracketed part before you send it." : "No quote yet: the draft is all placeholders.");
+  // Sentences of the client's quote that speak of risk, shown above the
+  // note in the client's words whenever the quote holds any.
+  function renderRiskFlag() {
+    const words = C.riskWords($("quote").value);
+    const flag = $("risk-flag");
+    flag.hidden = words.length === 0;
+    $("risk-words").replaceChildren(...words.map((w) => Object.assign(doc.createElement("li"), { textContent: C.cite(w) })));
+  }
+
+  // The one rule for every action that replaces what is in the workspace:
+  // the draft it replaces is set aside first, one Undo away. Returns whether
+  // something was set aside.
+  function replaceWork(apply) {
+    const before = workDraft();
+    apply();
+    const replaced = !root.QuendleDrafts.same(before, workDraft()) && drafts.setAside(before);
+    refreshUndo();
+    return replaced;
+  }
+
+  // A note composed from a quote is a new note: saving it never writes over
+  // the saved note that was open before.
+  function compose(incoming) {
+    const replaced = replaceWork(() => {
+      if (incoming) {
+        $("quote").value = incoming.quote;
+        $("format").value = C.normalizeFormat(incoming.format);
+      }
+      model = C.compose({ quote: $("quote").value, format: $("format").value, ...choices() });
+      noteId = null;
+      $("note-name").value = "";
+      renderNote();
+    });
+    const drafted = C.cleanText($("quote").value) ? "Drafted. Check every bracketed part before you send it." : "No quote yet: the draft is all placeholders.";
+    say(drafted + (replaced ? UNDO_HINT : ""));
     scheduleAutosave();
     return model;
+  }
+
+  function undo() {
+    if (!drafts.canUndo() || (session.state() !== "unlocked" && saveEnabled)) return;
+    showDraft(drafts.undo(workDraft()));
+    refreshUndo();
+    scheduleAutosave();
+    say(drafts.canUndo() ? "The draft is back. Undo again to return to the one it replaced." : "The draft is back.");
   }
 
   function clearWork() {
@@ -169,7 +240,8 @@
     renderNote();
   }
 
-  function captureDraft() {
+  // What is in the workspace now, or null when it is empty.
+  function workDraft() {
     const quote = $("quote").value;
     if (!quote && !model) return null;
     const m = editedModel();
@@ -184,7 +256,20 @@
     };
   }
 
+  // What the lock seals: the workspace and every draft set aside.
+  function captureDraft() {
+    const draft = workDraft();
+    const setAside = drafts.list();
+    if (!draft && !setAside.length) return null;
+    return { ...(draft || {}), setAside };
+  }
+
   function restoreDraft(draft) {
+    drafts.restore(draft && draft.setAside);
+    showDraft(draft);
+  }
+
+  function showDraft(draft) {
     clearWork();
     if (!draft) return;
     $("quote").value = typeof draft.quote === "string" ? draft.quote : "";
@@ -218,6 +303,14 @@
       : "Send to EHR and the practice chart need the Quendle Redidu app. In a browser, use Copy and paste it yourself.";
   }
 
+  function markOpenNote() {
+    $("save").textContent = noteId ? "Save changes" : "Save as new note";
+    for (const li of $("notes-list").children) {
+      if (li.dataset.id === noteId) li.setAttribute("aria-current", "true");
+      else li.removeAttribute("aria-current");
+    }
+  }
+
   function ensureModel() {
     if (model) return editedModel();
     if (C.cleanText($("quote").value)) return compose();
@@ -230,7 +323,7 @@
     const m = ensureModel();
     if (!m) return;
     if (platform.isNative()) {
-      say("Copying…");
+      say("Copying…", "", 0);
       platform.post({ action: "copy", text: m.text, clearAfterSec: settings.clearAfterSec });
       return;
     }
@@ -265,7 +358,7 @@
     pastePending = true;
     $("paste-pending-text").textContent = fallback + "Switch to " + ehr.name + " and click its first note field.";
     $("paste-pending").hidden = false;
-    say("Waiting for " + ehr.name + "…");
+    say("Waiting for " + ehr.name + "…", "", 0);
   }
 
   function endPending() {
@@ -306,8 +399,14 @@
     $("export").disabled = notes.length === 0;
     for (const n of notes) {
       const li = doc.createElement("li");
-      const open = Object.assign(doc.createElement("button"), { type: "button", className: "link", textContent: n.title });
-      open.setAttribute("aria-label", "Open " + n.title);
+      li.dataset.id = n.id;
+      const open = Object.assign(doc.createElement("button"), { type: "button", className: "link note-link" });
+      const meta = [n.clientLabel ? "Client " + n.clientLabel : "No client label", n.format, n.date].filter(Boolean).join(" \u00B7 ");
+      open.append(
+        Object.assign(doc.createElement("span"), { className: "note-title", textContent: n.title }),
+        Object.assign(doc.createElement("span"), { className: "note-meta", textContent: meta }),
+      );
+      open.setAttribute("aria-label", "Open " + n.title + ", " + meta);
       open.addEventListener("click", () => openNote(n.id));
       const del = Object.assign(doc.createElement("button"), { type: "button", className: "quiet", textContent: "Delete" });
       del.setAttribute("aria-label", "Delete " + n.title);
@@ -315,6 +414,7 @@
       li.append(open, del);
       list.append(li);
     }
+    markOpenNote();
   }
 
   function saveNote() {
@@ -338,19 +438,25 @@
         text: m.text,
       })
       .then((id) => {
+        const wasNew = !noteId;
         noteId = id;
         $("note-name").value = session.getNote(id).title;
         renderNotes();
-        say("Saved, encrypted on this device.");
+        say(wasNew ? "Saved as a new note, encrypted on this device." : "Changes saved, encrypted on this device.");
       })
-      .catch((err) => say(errorText(err), "error"));
+      .catch((err) => {
+        if (err.code !== "interrupted") say(errorText(err), "error");
+      });
   }
 
   function openNote(id) {
     const n = session.getNote(id);
     if (!n) return;
-    restoreDraft({ quote: n.quote, format: n.format, ehrId: n.ehrId, choices: n.choices, title: n.title, noteId: n.id, model: n });
-    say("Opened " + n.title + ".");
+    const replaced = replaceWork(() =>
+      showDraft({ quote: n.quote, format: n.format, ehrId: n.ehrId, choices: n.choices, title: n.title, noteId: n.id, model: n }),
+    );
+    scheduleAutosave();
+    say("Opened " + n.title + "." + (replaced ? UNDO_HINT : ""));
   }
 
   function deleteNote(id, button) {
@@ -374,7 +480,7 @@
     const text = session.exportText();
     if (platform.isNative()) {
       platform.post({ action: "saveFile", name: EXPORT_NAME, text });
-      say("Choose where to save the export…");
+      say("Choose where to save the export…", "", 0);
       return;
     }
     const url = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
@@ -396,8 +502,12 @@
     const wasOpen = session.state() === "unlocked";
     const sealing = session.lock(String(reason || "manual"));
     clearWork();
+    drafts.clear();
     $("notes-list").replaceChildren();
+    // Nothing secret stays on screen or in a field behind the lock.
     $("recovery-key").textContent = "";
+    for (const id of ["setup-pass", "setup-pass2", "new-pass", "new-pass2"]) $(id).value = "";
+    $("passphrase-error").textContent = "";
     if (session.state() === "setup") {
       show("gate-setup");
       return;
@@ -448,14 +558,10 @@
     if (state !== "unlocked" && saveEnabled) {
       pendingQuote = { quote: text, format: typeof format === "string" ? format : "SOAP" };
       if (state === "locked") setUnlockMode();
-      say("A client quote is waiting. Unlock to draft it.");
+      say("A client quote is waiting. Unlock to draft it.", "", 0);
       return;
     }
-    $("quote").value = text;
-    $("format").value = C.normalizeFormat(format);
-    noteId = null;
-    $("note-name").value = "";
-    compose();
+    compose({ quote: text, format });
     copyAll();
   }
 
@@ -485,12 +591,18 @@
     $("cancel-paste").addEventListener("click", cancelPaste);
     $("save").addEventListener("click", saveNote);
     $("new-note").addEventListener("click", () => {
-      clearWork();
+      const replaced = replaceWork(clearWork);
       scheduleAutosave();
+      say(replaced ? "New note." + UNDO_HINT : "New note.");
       $("quote").focus();
     });
+    $("undo").addEventListener("click", undo);
     $("lock-now").addEventListener("click", () => lock("manual"));
-    $("quote").addEventListener("input", scheduleAutosave);
+    $("quote").addEventListener("input", () => {
+      scheduleAutosave();
+      clearTimeout(riskTimer);
+      riskTimer = setTimeout(renderRiskFlag, 300);
+    });
     $("help").addEventListener("click", (event) => {
       if (platform.isNative()) {
         event.preventDefault();
@@ -520,6 +632,7 @@
         .then((key) => {
           $("setup-pass").value = "";
           $("setup-pass2").value = "";
+          recoveryAfterSetup = true;
           $("recovery-key").textContent = key;
           show("gate-recovery");
         })
@@ -532,7 +645,13 @@
     });
     $("recovery-done").addEventListener("click", () => {
       $("recovery-key").textContent = "";
-      afterUnlock(null);
+      if (recoveryAfterSetup) {
+        recoveryAfterSetup = false;
+        afterUnlock(null);
+        return;
+      }
+      show("workspace");
+      say("The new recovery key is in use. The old one no longer opens your notes.");
     });
 
     $("unlock-mode").addEventListener("click", () => {
@@ -554,8 +673,11 @@
           say(unlockWithKey ? "Unlocked with the recovery key. Consider a new passphrase in Settings." : "Unlocked.");
         })
         .catch((err) => {
-          $("unlock-error").textContent = errorText(err);
+          // A wrong secret never stays in the field; the message says why.
+          $("unlock-secret").value = "";
+          $("unlock-error").textContent = err && err.code === "interrupted" ? "" : errorText(err);
           if (err && err.code === "corrupt") showGate();
+          else if (!$("gate-lock").hidden) $("unlock-secret").focus();
         })
         .finally(() => {
           $("unlock-submit").disabled = false;
@@ -576,6 +698,8 @@
       if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !platform.isNative() && !$("workspace").hidden) {
         event.preventDefault();
         $("compose").click();
+      } else if (event.key === "Tab" && !$("settings").hidden) {
+        keepFocusInSettings(event);
       } else if (event.key === "Escape") {
         if (!$("settings").hidden) closeSettings();
         else if (!$("export-confirm").hidden) $("export-confirm").hidden = true;
@@ -599,7 +723,28 @@
 
   function closeSettings() {
     $("settings").hidden = true;
+    $("new-pass").value = "";
+    $("new-pass2").value = "";
+    $("passphrase-error").textContent = "";
     $("open-settings").focus();
+  }
+
+  // While the Settings sheet is open, Tab and Shift+Tab go round inside it.
+  function keepFocusInSettings(event) {
+    const focusable = Array.from($("settings").querySelectorAll("button, input, select, textarea")).filter(
+      (el) => !el.disabled && !el.hidden && el.offsetParent !== null,
+    );
+    if (!focusable.length) return;
+    const first = focusable[0];
+    const last = focusable[focusable.length - 1];
+    const inside = $("settings").contains(doc.activeElement);
+    if (event.shiftKey && (doc.activeElement === first || !inside)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (doc.activeElement === last || !inside)) {
+      event.preventDefault();
+      first.focus();
+    }
   }
 
   function wireSettings() {
@@ -625,15 +770,52 @@
       }
       closeSettings();
     });
+    // Both re-keys leave the workspace as it is: the draft is re-encrypted
+    // with the notes, never cleared.
     $("new-recovery").addEventListener("click", () => {
+      $("new-recovery").disabled = true;
       session
         .replaceRecoveryKey()
         .then((key) => {
+          // A key made while the page was locking is never shown behind the lock.
+          if (session.state() !== "unlocked") return;
           $("settings").hidden = true;
+          recoveryAfterSetup = false;
           $("recovery-key").textContent = key;
           show("gate-recovery");
         })
-        .catch((err) => say(errorText(err), "error"));
+        .catch((err) => {
+          if (err.code !== "interrupted") $("passphrase-error").textContent = errorText(err);
+        })
+        .finally(() => {
+          $("new-recovery").disabled = false;
+        });
+    });
+    $("passphrase-form").addEventListener("submit", (event) => {
+      event.preventDefault();
+      const next = $("new-pass").value;
+      const again = $("new-pass2").value;
+      $("new-pass").value = "";
+      $("new-pass2").value = "";
+      if (next !== again) {
+        $("passphrase-error").textContent = "The two passphrases differ. Nothing was changed.";
+        $("new-pass").focus();
+        return;
+      }
+      $("change-passphrase").disabled = true;
+      $("passphrase-error").textContent = "";
+      session
+        .changePassphrase(next)
+        .then(() => {
+          say("Passphrase changed. Your notes are encrypted under a new key; the recovery key still works.");
+          closeSettings();
+        })
+        .catch((err) => {
+          if (err.code !== "interrupted") $("passphrase-error").textContent = errorText(err);
+        })
+        .finally(() => {
+          $("change-passphrase").disabled = false;
+        });
     });
     root.QuendleProfilesUI.mount({
       storage: store,
@@ -666,7 +848,8 @@
   platform.on("copy", (ok) => {
     if (ok) {
       const secs = settings.clearAfterSec;
-      say(secs > 0 ? "Copied. The clipboard clears in " + secs + " seconds." : "Copied. Automatic clearing is off.");
+      if (secs > 0) say("Copied. The clipboard clears in " + secs + " seconds.", "", secs * 1000);
+      else say("Copied. Automatic clearing is off.");
     } else say("Copy failed. Nothing was put on the clipboard.", "error");
   });
   platform.on("save", (r) => {
