@@ -670,7 +670,7 @@
         .then((draft) => {
           $("unlock-secret").value = "";
           afterUnlock(draft);
-          say(unlockWithKey ? "Unlocked with the recovery key. Consider a new passphrase in Settings." : "Unlocked.");
+          say(unlockWithKey ? "Unlocked with the recovery key. Choose a new passphrase: Settings, Change passphrase." : "Unlocked.");
         })
         .catch((err) => {
           // A wrong secret never stays in the field; the message says why.

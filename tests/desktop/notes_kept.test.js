@@ -142,3 +142,64 @@ test('compose, edit, compose again, undo, save two notes and find both intact; t
     screenshot(app, window, `page-${width}x${height}.png`);
   }
 });
+
+// The page's side of the lock test: it sets up, then watches whether the
+// workspace ever shows while the test unlocks and presses Control+L.
+const watcher = `'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const say = (line) => window.webkit.messageHandlers.ehr.postMessage({ action: 'copy', text: line });
+  const until = async (probe) => { while (!probe()) await new Promise((r) => setTimeout(r, 10)); };
+  window.addEventListener('load', async () => {
+    await until(() => window.QUENDLE_NATIVE === true);
+    $('setup-pass').value = 'lantern orchard 42';
+    $('setup-pass2').value = 'lantern orchard 42';
+    $('setup-submit').click();
+    await until(() => !$('gate-recovery').hidden);
+    $('recovery-done').click();
+    $('quote').value = 'Sealed before the test.';
+    say('stage:ready');
+    await until(() => !$('gate-lock').hidden);
+    let unlockedAt = 0;
+    let startedAt = 0;
+    $('unlock-form').addEventListener('submit', () => { startedAt = performance.now(); });
+    new MutationObserver(() => { if (!$('workspace').hidden && !unlockedAt) unlockedAt = performance.now(); })
+      .observe($('workspace'), { attributes: true });
+    say('stage:locked');
+    await until(() => startedAt > 0);
+    await new Promise((r) => setTimeout(r, 4000));
+    const first = { everUnlocked: unlockedAt > 0, endsLocked: !$('gate-lock').hidden && $('workspace').hidden, field: $('unlock-secret').value };
+    // The same unlock, left alone, to show how long the key takes to derive.
+    startedAt = 0;
+    $('unlock-secret').value = 'lantern orchard 42';
+    $('unlock-submit').click();
+    await until(() => unlockedAt > 0);
+    say('result:' + JSON.stringify({ ...first, unlockMs: Math.round(unlockedAt - startedAt), quote: $('quote').value }));
+  });
+})();
+`;
+
+test('Control+L pressed while an unlock derives its key ends locked', async (t) => {
+  const root = pageWithScript(web, watcher);
+  t.after(() => fs.rmSync(root, { recursive: true, force: true }));
+  const app = new App({ args: ['--self-test'], webRoot: root }).start();
+  t.after(() => app.stop());
+  const window = await app.window('Quendle Redidu \u2014 self-test');
+  await app.focus(window);
+  // The first Control+L locks the page; then the clinician unlocks and,
+  // a moment after pressing Return, locks again.
+  await report('stage:ready', 30000);
+  xdotool('key', '--clearmodifiers', 'ctrl+l');
+  await report('stage:locked');
+  xdotool('type', '--delay', '5', 'lantern orchard 42');
+  await sleep(300);
+  xdotool('key', 'Return');
+  await sleep(150);
+  xdotool('key', '--clearmodifiers', 'ctrl+l');
+  const result = JSON.parse(await report('result:', 30000));
+  assert.ok(result.unlockMs > 150, `the key took ${result.unlockMs} ms, too quick for the lock to come during it`);
+  assert.equal(result.everUnlocked, false, 'the workspace never showed');
+  assert.equal(result.endsLocked, true);
+  assert.equal(result.field, '');
+  assert.equal(result.quote, 'Sealed before the test.');
+});
