@@ -199,7 +199,10 @@
   function replaceWork(apply) {
     const before = workDraft();
     apply();
-    const replaced = !root.QuendleDrafts.same(before, workDraft()) && drafts.setAside(before);
+    const after = workDraft();
+    // A quote not yet composed that is still there afterwards lost nothing.
+    const kept = before && !before.model && after && after.quote === before.quote;
+    const replaced = !kept && !root.QuendleDrafts.same(before, after) && drafts.setAside(before);
     refreshUndo();
     return replaced;
   }

@@ -12,6 +12,10 @@ const path = require('node:path');
 const { App, pageWithScript, report, sleep, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
+// Under Xvfb, WebKit's compositing path does not always repaint the X window,
+// so a screenshot could show a stale frame; the layout itself is measured in
+// the page either way.
+process.env.WEBKIT_DISABLE_COMPOSITING_MODE = '1';
 
 // The page's side: it works the page's own controls and reports each stage
 // on the clipboard through the shell's copy message. The composes go through

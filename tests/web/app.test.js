@@ -112,7 +112,12 @@ test("every action that replaces unsaved words keeps them one Undo away, across 
     p.$("undo").click();
     assert.ok(holdsEdit(p), what + ": Undo brought the edited draft back");
     assert.equal(p.$("quote").value, QUOTE_A, what);
-    // Undo swaps, so the draft it replaced is not lost either.
+    // Undo swaps, so the draft it replaced is not lost either; an empty
+    // workspace after New has nothing to keep.
+    if (what === "New") {
+      assert.equal(p.$("undo").hidden, true);
+      continue;
+    }
     const edited = shownNote(p);
     p.$("undo").click();
     assert.ok(!holdsEdit(p), what + ": Undo again goes back");
@@ -249,4 +254,14 @@ test("a quote with risk wording raises a flag in the page with the client's word
   assert.deepEqual(p.$("risk-words").children.map((li) => li.textContent), ["\u201CI might hurt my baby.\u201D"]);
   p.$("new-note").click();
   assert.equal(p.$("risk-flag").hidden, true);
+});
+
+test("composing a quote typed into an empty workspace sets nothing aside", async () => {
+  const p = openPage();
+  await setUp(p);
+  type(p, "quote", QUOTE_A);
+  p.$("compose").click();
+  assert.equal(p.$("undo").hidden, true);
+  p.$("compose").click();
+  assert.equal(p.$("undo").hidden, true, "composing again over an unedited draft changes nothing");
 });
