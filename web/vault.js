@@ -304,10 +304,7 @@
       const key = await subtle().generateKey({ name: "AES-GCM", length: 256 }, true, ["encrypt", "decrypt"]);
       const slots = { pass, recovery };
       const next = { v: VERSION };
-      for (const name of SLOTS) {
-        const { salt, iterations: rounds, iv, key: sealedPrivate, pub } = slots[name];
-        next[name] = { salt, ...(name === "pass" ? { iterations: rounds } : {}), iv, key: sealedPrivate, pub, wrap: await wrapFor(name, key, pub) };
-      }
+      for (const name of SLOTS) next[name] = { ...slots[name], wrap: await wrapFor(name, key, slots[name].pub) };
       next.data = await encryptContents(key, next, contents);
       return { key, next };
     }

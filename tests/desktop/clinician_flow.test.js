@@ -5,7 +5,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { App, clipboard, focusOn, setClipboard, waitFor, watchFocus, xdotool } = require('./harness');
+const { App, clipboard, focusOn, setClipboard, sleep, waitFor, watchFocus, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const passphrase = 'lantern orchard 42';
@@ -41,6 +41,9 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   keys('Return');
   await focusOn('entry', "Client's quote");
   type(quote);
+  // Control+Return is a menu accelerator, handled before the web view has
+  // taken the last typed keys; give them time to arrive first.
+  await sleep(500);
   keys('ctrl+Return');
   const note = await copiedNote();
   assert.match(note, /not slept properly/);
