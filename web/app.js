@@ -83,6 +83,11 @@
     return (err && err.code && root.QuendleVault.messages[err.code]) || "Something went wrong. Nothing was changed.";
   }
 
+  // Work that a lock cut short needs no message: the lock sealed everything.
+  function sayFailure(err) {
+    if (!err || err.code !== "interrupted") say(errorText(err), "error");
+  }
+
   // ---- screens -----------------------------------------------------------
 
   function show(screen) {
@@ -292,7 +297,7 @@
     if (!saveEnabled || session.state() !== "unlocked") return;
     clearTimeout(autosaveTimer);
     autosaveTimer = setTimeout(() => {
-      session.saveDraft().catch((err) => say(errorText(err), "error"));
+      session.saveDraft().catch(sayFailure);
     }, AUTOSAVE_MS);
   }
 
@@ -447,9 +452,7 @@
         renderNotes();
         say(wasNew ? "Saved as a new note, encrypted on this device." : "Changes saved, encrypted on this device.");
       })
-      .catch((err) => {
-        if (err.code !== "interrupted") say(errorText(err), "error");
-      });
+      .catch(sayFailure);
   }
 
   function openNote(id) {
@@ -475,7 +478,7 @@
         renderNotes();
         say("Note deleted.");
       })
-      .catch((err) => say(errorText(err), "error"));
+      .catch(sayFailure);
   }
 
   function exportNotes() {

@@ -265,3 +265,29 @@ test("composing a quote typed into an empty workspace sets nothing aside", async
   p.$("compose").click();
   assert.equal(p.$("undo").hidden, true, "composing again over an unedited draft changes nothing");
 });
+
+test("the Settings sheet keeps the focus inside it and asks before deleting a profile", async () => {
+  const p = openPage();
+  await setUp(p);
+  p.$("open-settings").click();
+  assert.equal(p.doc.activeElement, p.$("set-clear"));
+  const tab = (shiftKey) => p.doc.activeElement.dispatch("keydown", { key: "Tab", shiftKey });
+  p.$("settings-save").focus();
+  assert.equal(tab(false).defaultPrevented, true);
+  assert.ok(p.$("settings").contains(p.doc.activeElement), "Tab from the last control stays in the sheet");
+  const first = p.doc.activeElement;
+  tab(true);
+  assert.equal(p.doc.activeElement, p.$("settings-save"), "Shift+Tab from the first goes to the last");
+  assert.notEqual(first, p.$("settings-save"));
+
+  type(p, "profile-name", "Clinic chart");
+  p.$("profile-soap-take").checked = true;
+  p.$("profile-save").click();
+  const del = () => p.$("profiles-list").children[0].children[2];
+  assert.equal(p.page.QuendleEHRProfiles.custom().length, 1);
+  del().click();
+  assert.equal(p.page.QuendleEHRProfiles.custom().length, 1, "the first press only asks");
+  assert.equal(del().textContent, "Really delete");
+  del().click();
+  assert.equal(p.page.QuendleEHRProfiles.custom().length, 0);
+});
