@@ -126,18 +126,17 @@
     return sentence.replace(/[\u2018\u2019\u02BC]/g, "'");
   }
 
+  // One pattern of all the wordings, so a long quote is read once.
+  const ANY_RISK = new RegExp(RISK.map((pattern) => "(?:" + pattern.source + ")").join("|"), "i");
+
   function speaksOfRisk(sentence) {
-    const text = matchable(sentence);
-    return RISK.some((pattern) => pattern.test(text));
+    return ANY_RISK.test(matchable(sentence));
   }
 
-  // A sentence that speaks of risk is never offered as evidence of another
-  // theme: "go to sleep and not wake up" is not a sleep complaint.
   function findThemes(sentences) {
-    const candidates = sentences.filter((s) => !speaksOfRisk(s));
     const found = [];
     for (const [name, pattern] of THEMES) {
-      const hit = candidates.find((s) => pattern.test(matchable(s)));
+      const hit = sentences.find((s) => pattern.test(matchable(s)));
       if (hit) found.push({ name, evidence: hit });
     }
     return found;
@@ -248,10 +247,14 @@
     const quote = cleanText(opts.quote);
     const sentences = sentencesOf(quote);
     const visit = describeVisit(opts);
+    const risk = findRisk(sentences);
+    const riskSet = new Set(risk);
     const facts = {
       quote,
-      themes: findThemes(sentences),
-      risk: findRisk(sentences),
+      // A sentence that speaks of risk is never offered as evidence of
+      // another theme: "go to sleep and not wake up" is not a sleep complaint.
+      themes: findThemes(sentences.filter((s) => !riskSet.has(s))),
+      risk,
       obs: observations(opts.mse),
       visit,
     };
