@@ -507,6 +507,14 @@
     $("settings").hidden = true;
     const wasOpen = session.state() === "unlocked";
     const sealing = session.lock(String(reason || "manual"));
+    // With a store that cannot be read there is no key to seal the draft
+    // under. Dropping it would lose the clinician's words, so it stays in
+    // the page, hidden, and the gate says so.
+    if (!saveEnabled && !wasOpen) {
+      $("corrupt-kept").hidden = !workDraft();
+      show("gate-corrupt");
+      return;
+    }
     clearWork();
     drafts.clear();
     $("notes-list").replaceChildren();
@@ -516,10 +524,6 @@
     $("passphrase-error").textContent = "";
     if (session.state() === "setup") {
       show("gate-setup");
-      return;
-    }
-    if (!saveEnabled && !wasOpen) {
-      show("gate-corrupt");
       return;
     }
     unlockWithKey = false;

@@ -291,3 +291,20 @@ test("the Settings sheet keeps the focus inside it and asks before deleting a pr
   del().click();
   assert.equal(p.page.QuendleEHRProfiles.custom().length, 0);
 });
+
+test("with a store that cannot be read, a lock keeps the unsaved draft and says so", async () => {
+  const storage = memoryStorage();
+  storage.setItem("quendle.vault", "{oops");
+  const p = openPage(storage);
+  assert.equal(p.$("gate-corrupt").hidden, false);
+  p.$("corrupt-continue").click();
+  composeWithEdit(p);
+  p.page.QuendleApp.lock("native");
+  assert.equal(p.$("workspace").hidden, true);
+  assert.equal(p.$("gate-corrupt").hidden, false);
+  assert.equal(p.$("corrupt-kept").hidden, false);
+  p.$("corrupt-continue").click();
+  assert.ok(holdsEdit(p));
+  assert.equal(p.$("quote").value, QUOTE_A);
+  assert.equal(storage.getItem("quendle.vault"), "{oops");
+});
