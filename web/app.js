@@ -47,6 +47,7 @@
   let lastActivity = Date.now();
   let unlockWithKey = false;
   let statusTimer = null;
+  let copyHint = "";
   let riskTimer = null;
   // The recovery key screen follows either the set-up or a replacement made
   // from Settings; after a replacement the workspace comes back untouched.
@@ -73,6 +74,12 @@
         status.dataset.tone = "";
       }, life);
     }
+  }
+
+  function takeCopyHint() {
+    const hint = copyHint;
+    copyHint = "";
+    return hint;
   }
 
   function refreshUndo() {
@@ -228,7 +235,7 @@
     const drafted = C.cleanText($("quote").value) ? "Drafted. Check every bracketed part before you send it." : "No quote yet: the draft is all placeholders.";
     say(drafted + (replaced ? UNDO_HINT : ""));
     scheduleAutosave();
-    return model;
+    return { model, replaced };
   }
 
   function undo() {
@@ -321,7 +328,7 @@
 
   function ensureModel() {
     if (model) return editedModel();
-    if (C.cleanText($("quote").value)) return compose();
+    if (C.cleanText($("quote").value)) return compose().model;
     say("Compose a note first.", "error");
     return null;
   }
@@ -341,7 +348,7 @@
       return;
     }
     clip.writeText(m.text).then(
-      () => say("Copied. A browser cannot clear the clipboard later; copy something else when you are done."),
+      () => say("Copied. A browser cannot clear the clipboard later; copy something else when you are done." + takeCopyHint()),
       () => say("The browser refused the copy. Select the text and copy it yourself.", "error"),
     );
   }
@@ -571,7 +578,8 @@
       say("A client quote is waiting. Unlock to draft it.", "", 0);
       return;
     }
-    compose({ quote: text, format });
+    // The copy result takes the status line, so it carries the Undo hint.
+    copyHint = compose({ quote: text, format }).replaced ? UNDO_HINT : "";
     copyAll();
   }
 
@@ -858,9 +866,9 @@
   platform.on("copy", (ok) => {
     if (ok) {
       const secs = settings.clearAfterSec;
-      if (secs > 0) say("Copied. The clipboard clears in " + secs + " seconds.", "", secs * 1000);
-      else say("Copied. Automatic clearing is off.");
-    } else say("Copy failed. Nothing was put on the clipboard.", "error");
+      if (secs > 0) say("Copied. The clipboard clears in " + secs + " seconds." + takeCopyHint(), "", secs * 1000);
+      else say("Copied. Automatic clearing is off." + takeCopyHint());
+    } else say("Copy failed. Nothing was put on the clipboard." + takeCopyHint(), "error");
   });
   platform.on("save", (r) => {
     if (r.ok) say("Exported to " + r.message + ". The file is NOT encrypted.");

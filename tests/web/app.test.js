@@ -105,7 +105,8 @@ test("every action that replaces unsaved words keeps them one Undo away, across 
     await replace(p);
     assert.ok(!holdsEdit(p), what + ": the action replaced the draft");
     assert.equal(p.$("undo").hidden, false, what + ": Undo is offered");
-    if (!what.includes("shell")) assert.match(p.$("status").textContent, /one Undo away/, what);
+    if (what.includes("shell")) await until("the copy", () => /Copied/.test(p.$("status").textContent));
+    assert.match(p.$("status").textContent, /one Undo away/, what);
 
     // The set-aside draft is sealed with the workspace and comes back after a lock.
     await lockAndUnlock(p);
