@@ -14,6 +14,8 @@
   const EXPORT_NAME = "Quendle Redidu notes.txt";
   const AUTOSAVE_MS = 2000;
   const IDLE_CHECK_MS = 15000;
+  const STATUS_MS = 10000;
+  const UNDO_HINT = " The draft it replaced is one Undo away.";
   const MSE_FIELDS = [
     ["appearance", "Appearance"],
     ["behavior", "Behavior"],
@@ -44,20 +46,53 @@
   let autosaveTimer = null;
   let lastActivity = Date.now();
   let unlockWithKey = false;
+  let statusTimer = null;
+  let copyHint = "";
+  let riskTimer = null;
+  // The recovery key screen follows either the set-up or a replacement made
+  // from Settings; after a replacement the workspace comes back untouched.
+  let recoveryAfterSetup = false;
+  const drafts = root.QuendleDrafts.create();
 
   const vault = root.QuendleVault.create(store);
   const session = root.QuendleSession.create({ vault, captureDraft });
 
   // ---- status line -------------------------------------------------------
 
-  function say(text, tone) {
+  // A message goes when what it describes is over: after `ttl` milliseconds
+  // (ten seconds unless told), or, with a ttl of 0, when the result that
+  // ends the action replaces it. Errors stay until the next message.
+  function say(text, tone, ttl) {
     const status = $("status");
+    clearTimeout(statusTimer);
     status.textContent = text;
     status.dataset.tone = tone || "";
+    const life = ttl ?? (tone === "error" ? 0 : STATUS_MS);
+    if (life > 0) {
+      statusTimer = setTimeout(() => {
+        status.textContent = "";
+        status.dataset.tone = "";
+      }, life);
+    }
+  }
+
+  function takeCopyHint() {
+    const hint = copyHint;
+    copyHint = "";
+    return hint;
+  }
+
+  function refreshUndo() {
+    $("undo").hidden = $("workspace").hidden || !drafts.canUndo();
   }
 
   function errorText(err) {
     return (err && err.code && root.QuendleVault.messages[err.code]) || "Something went wrong. Nothing was changed.";
+  }
+
+  // Work that a lock cut short needs no message: the lock sealed everything.
+  function sayFailure(err) {
+    if (!err || err.code !== "interrupted") say(errorText(err), "error");
   }
 
   // ---- screens -----------------------------------------------------------
@@ -69,6 +104,7 @@
     const focusable = { "gate-setup": "setup-pass", "gate-recovery": "recovery-done", "gate-lock": "unlock-secret", "gate-corrupt": "corrupt-continue", workspace: "quote" };
     const target = $(focusable[screen]);
     if (target) target.focus();
+    refreshUndo();
   }
 
   function showGate() {
@@ -131,7 +167,14 @@
     box.replaceChildren();
     $("note-empty").hidden = Boolean(model);
     $("note-actions").hidden = !model;
+    renderRiskFlag();
+    markOpenNote();
     if (!model) return;
+    // The heading is the first line of every copy and paste, so it is shown
+    // and editable like the sections.
+    const heading = Object.assign(doc.createElement("input"), { id: "note-header", type: "text", autocomplete: "off", value: model.header || "" });
+    heading.addEventListener("input", scheduleAutosave);
+    box.append(Object.assign(doc.createElement("label"), { htmlFor: "note-header", textContent: "Heading" }), heading);
     model.sections.forEach((s, i) => {
       const id = "section-" + i;
       const label = Object.assign(doc.createElement("label"), { htmlFor: id, textContent: s.label });
@@ -147,17 +190,60 @@
   function editedModel() {
     if (!model) return null;
     const texts = Array.from($("note-sections").querySelectorAll("textarea"), (a) => a.value);
-    model = C.withSections(model, texts);
+    const heading = $("note-header");
+    const header = heading ? C.cleanText(heading.value).replace(/\s*\n\s*/g, " ") : model.header;
+    model = C.withSections({ ...model, header }, texts);
     return model;
   }
 
-  function compose() {
-    const quote = $("quote").value;
-    model = C.compose({ quote, format: $("format").value, ...choices() });
-    renderNote();
-    say(C.cleanText(quote) ? "Drafted. Check every bracketed part before you send it." : "No quote yet: the draft is all placeholders.");
+  // Sentences of the client's quote that speak of risk, shown above the
+  // note in the client's words whenever the quote holds any.
+  function renderRiskFlag() {
+    const words = C.riskWords($("quote").value);
+    const flag = $("risk-flag");
+    flag.hidden = words.length === 0;
+    $("risk-words").replaceChildren(...words.map((w) => Object.assign(doc.createElement("li"), { textContent: C.cite(w) })));
+  }
+
+  // The one rule for every action that replaces what is in the workspace:
+  // the draft it replaces is set aside first, one Undo away. Returns whether
+  // something was set aside.
+  function replaceWork(apply) {
+    const before = workDraft();
+    apply();
+    const after = workDraft();
+    // A quote not yet composed that is still there afterwards lost nothing.
+    const kept = before && !before.model && after && after.quote === before.quote;
+    const replaced = !kept && !root.QuendleDrafts.same(before, after) && drafts.setAside(before);
+    refreshUndo();
+    return replaced;
+  }
+
+  // A note composed from a quote is a new note: saving it never writes over
+  // the saved note that was open before.
+  function compose(incoming) {
+    const replaced = replaceWork(() => {
+      if (incoming) {
+        $("quote").value = incoming.quote;
+        $("format").value = C.normalizeFormat(incoming.format);
+      }
+      model = C.compose({ quote: $("quote").value, format: $("format").value, ...choices() });
+      noteId = null;
+      $("note-name").value = "";
+      renderNote();
+    });
+    const drafted = C.cleanText($("quote").value) ? "Drafted. Check every bracketed part before you send it." : "No quote yet: the draft is all placeholders.";
+    say(drafted + (replaced ? UNDO_HINT : ""));
     scheduleAutosave();
-    return model;
+    return { model, replaced };
+  }
+
+  function undo() {
+    if (!drafts.canUndo() || (session.state() !== "unlocked" && saveEnabled)) return;
+    showDraft(drafts.undo(workDraft()));
+    refreshUndo();
+    scheduleAutosave();
+    say(drafts.canUndo() ? "The draft is back. Undo again to return to the one it replaced." : "The draft is back.");
   }
 
   function clearWork() {
@@ -169,7 +255,8 @@
     renderNote();
   }
 
-  function captureDraft() {
+  // What is in the workspace now, or null when it is empty.
+  function workDraft() {
     const quote = $("quote").value;
     if (!quote && !model) return null;
     const m = editedModel();
@@ -184,7 +271,20 @@
     };
   }
 
+  // What the lock seals: the workspace and every draft set aside.
+  function captureDraft() {
+    const draft = workDraft();
+    const setAside = drafts.list();
+    if (!draft && !setAside.length) return null;
+    return { ...(draft || {}), setAside };
+  }
+
   function restoreDraft(draft) {
+    drafts.restore(draft && draft.setAside);
+    showDraft(draft);
+  }
+
+  function showDraft(draft) {
     clearWork();
     if (!draft) return;
     $("quote").value = typeof draft.quote === "string" ? draft.quote : "";
@@ -204,7 +304,7 @@
     if (!saveEnabled || session.state() !== "unlocked") return;
     clearTimeout(autosaveTimer);
     autosaveTimer = setTimeout(() => {
-      session.saveDraft().catch((err) => say(errorText(err), "error"));
+      session.saveDraft().catch(sayFailure);
     }, AUTOSAVE_MS);
   }
 
@@ -218,9 +318,17 @@
       : "Send to EHR and the practice chart need the Quendle Redidu app. In a browser, use Copy and paste it yourself.";
   }
 
+  function markOpenNote() {
+    $("save").textContent = noteId ? "Save changes" : "Save as new note";
+    for (const li of $("notes-list").children) {
+      if (li.dataset.id === noteId) li.setAttribute("aria-current", "true");
+      else li.removeAttribute("aria-current");
+    }
+  }
+
   function ensureModel() {
     if (model) return editedModel();
-    if (C.cleanText($("quote").value)) return compose();
+    if (C.cleanText($("quote").value)) return compose().model;
     say("Compose a note first.", "error");
     return null;
   }
@@ -230,7 +338,7 @@
     const m = ensureModel();
     if (!m) return;
     if (platform.isNative()) {
-      say("Copying…");
+      say("Copying…", "", 0);
       platform.post({ action: "copy", text: m.text, clearAfterSec: settings.clearAfterSec });
       return;
     }
@@ -240,7 +348,7 @@
       return;
     }
     clip.writeText(m.text).then(
-      () => say("Copied. A browser cannot clear the clipboard later; copy something else when you are done."),
+      () => say("Copied. A browser cannot clear the clipboard later; copy something else when you are done." + takeCopyHint()),
       () => say("The browser refused the copy. Select the text and copy it yourself.", "error"),
     );
   }
@@ -265,7 +373,7 @@
     pastePending = true;
     $("paste-pending-text").textContent = fallback + "Switch to " + ehr.name + " and click its first note field.";
     $("paste-pending").hidden = false;
-    say("Waiting for " + ehr.name + "…");
+    say("Waiting for " + ehr.name + "…", "", 0);
   }
 
   function endPending() {
@@ -306,8 +414,14 @@
     $("export").disabled = notes.length === 0;
     for (const n of notes) {
       const li = doc.createElement("li");
-      const open = Object.assign(doc.createElement("button"), { type: "button", className: "link", textContent: n.title });
-      open.setAttribute("aria-label", "Open " + n.title);
+      li.dataset.id = n.id;
+      const open = Object.assign(doc.createElement("button"), { type: "button", className: "link note-link" });
+      const meta = [n.clientLabel ? "Client " + n.clientLabel : "No client label", n.format, n.date].filter(Boolean).join(" \u00B7 ");
+      open.append(
+        Object.assign(doc.createElement("span"), { className: "note-title", textContent: n.title }),
+        Object.assign(doc.createElement("span"), { className: "note-meta", textContent: meta }),
+      );
+      open.setAttribute("aria-label", "Open " + n.title + ", " + meta);
       open.addEventListener("click", () => openNote(n.id));
       const del = Object.assign(doc.createElement("button"), { type: "button", className: "quiet", textContent: "Delete" });
       del.setAttribute("aria-label", "Delete " + n.title);
@@ -315,6 +429,7 @@
       li.append(open, del);
       list.append(li);
     }
+    markOpenNote();
   }
 
   function saveNote() {
@@ -338,19 +453,23 @@
         text: m.text,
       })
       .then((id) => {
+        const wasNew = !noteId;
         noteId = id;
         $("note-name").value = session.getNote(id).title;
         renderNotes();
-        say("Saved, encrypted on this device.");
+        say(wasNew ? "Saved as a new note, encrypted on this device." : "Changes saved, encrypted on this device.");
       })
-      .catch((err) => say(errorText(err), "error"));
+      .catch(sayFailure);
   }
 
   function openNote(id) {
     const n = session.getNote(id);
     if (!n) return;
-    restoreDraft({ quote: n.quote, format: n.format, ehrId: n.ehrId, choices: n.choices, title: n.title, noteId: n.id, model: n });
-    say("Opened " + n.title + ".");
+    const replaced = replaceWork(() =>
+      showDraft({ quote: n.quote, format: n.format, ehrId: n.ehrId, choices: n.choices, title: n.title, noteId: n.id, model: n }),
+    );
+    scheduleAutosave();
+    say("Opened " + n.title + "." + (replaced ? UNDO_HINT : ""));
   }
 
   function deleteNote(id, button) {
@@ -366,14 +485,14 @@
         renderNotes();
         say("Note deleted.");
       })
-      .catch((err) => say(errorText(err), "error"));
+      .catch(sayFailure);
   }
 
   function exportNotes() {
     $("export-confirm").hidden = true;
     const text = session.exportText();
     if (platform.isNative()) {
-      if (platform.post({ action: "saveFile", name: EXPORT_NAME, text })) say("Choose where to save the export…");
+      if (platform.post({ action: "saveFile", name: EXPORT_NAME, text })) say("Choose where to save the export…", "", 0);
       else say("The export could not be started. Nothing was saved.", "error");
       return;
     }
@@ -401,15 +520,23 @@
     sealing.then((r) => {
       if (r.sealed && !pendingQuote) platform.post({ action: "sealed" });
     });
-    clearWork();
-    $("notes-list").replaceChildren();
-    $("recovery-key").textContent = "";
-    if (session.state() === "setup") {
-      show("gate-setup");
+    // With a store that cannot be read there is no key to seal the draft
+    // under. Dropping it would lose the clinician's words, so it stays in
+    // the page, hidden, and the gate says so.
+    if (!saveEnabled && !wasOpen) {
+      $("corrupt-kept").hidden = !workDraft();
+      show("gate-corrupt");
       return;
     }
-    if (!saveEnabled && !wasOpen) {
-      show("gate-corrupt");
+    clearWork();
+    drafts.clear();
+    $("notes-list").replaceChildren();
+    // Nothing secret stays on screen or in a field behind the lock.
+    $("recovery-key").textContent = "";
+    for (const id of ["setup-pass", "setup-pass2", "new-pass", "new-pass2"]) $(id).value = "";
+    $("passphrase-error").textContent = "";
+    if (session.state() === "setup") {
+      show("gate-setup");
       return;
     }
     unlockWithKey = false;
@@ -454,14 +581,11 @@
     if (state !== "unlocked" && saveEnabled) {
       pendingQuote = { quote: text, format: typeof format === "string" ? format : "SOAP" };
       if (state === "locked") setUnlockMode();
-      say("A client quote is waiting. Unlock to draft it.");
+      say("A client quote is waiting. Unlock to draft it.", "", 0);
       return;
     }
-    $("quote").value = text;
-    $("format").value = C.normalizeFormat(format);
-    noteId = null;
-    $("note-name").value = "";
-    compose();
+    // The copy result takes the status line, so it carries the Undo hint.
+    copyHint = compose({ quote: text, format }).replaced ? UNDO_HINT : "";
     copyAll();
   }
 
@@ -491,12 +615,18 @@
     $("cancel-paste").addEventListener("click", cancelPaste);
     $("save").addEventListener("click", saveNote);
     $("new-note").addEventListener("click", () => {
-      clearWork();
+      const replaced = replaceWork(clearWork);
       scheduleAutosave();
+      say(replaced ? "New note." + UNDO_HINT : "New note.");
       $("quote").focus();
     });
+    $("undo").addEventListener("click", undo);
     $("lock-now").addEventListener("click", () => lock("manual"));
-    $("quote").addEventListener("input", scheduleAutosave);
+    $("quote").addEventListener("input", () => {
+      scheduleAutosave();
+      clearTimeout(riskTimer);
+      riskTimer = setTimeout(renderRiskFlag, 300);
+    });
     $("help").addEventListener("click", (event) => {
       if (platform.isNative()) {
         event.preventDefault();
@@ -529,6 +659,7 @@
         .then((key) => {
           $("setup-pass").value = "";
           $("setup-pass2").value = "";
+          recoveryAfterSetup = true;
           $("recovery-key").textContent = key;
           show("gate-recovery");
         })
@@ -541,7 +672,13 @@
     });
     $("recovery-done").addEventListener("click", () => {
       $("recovery-key").textContent = "";
-      afterUnlock(null);
+      if (recoveryAfterSetup) {
+        recoveryAfterSetup = false;
+        afterUnlock(null);
+        return;
+      }
+      show("workspace");
+      say("The new recovery key is in use. The old one no longer opens your notes.");
     });
 
     $("unlock-mode").addEventListener("click", () => {
@@ -560,11 +697,14 @@
         .then((draft) => {
           $("unlock-secret").value = "";
           afterUnlock(draft);
-          say(unlockWithKey ? "Unlocked with the recovery key. Consider a new passphrase in Settings." : "Unlocked.");
+          say(unlockWithKey ? "Unlocked with the recovery key. Choose a new passphrase: Settings, Change passphrase." : "Unlocked.");
         })
         .catch((err) => {
-          $("unlock-error").textContent = errorText(err);
+          // A wrong secret never stays in the field; the message says why.
+          $("unlock-secret").value = "";
+          $("unlock-error").textContent = err && err.code === "interrupted" ? "" : errorText(err);
           if (err && err.code === "corrupt") showGate();
+          else if (!$("gate-lock").hidden) $("unlock-secret").focus();
         })
         .finally(() => {
           $("unlock-submit").disabled = false;
@@ -585,6 +725,8 @@
       if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && !platform.isNative() && !$("workspace").hidden) {
         event.preventDefault();
         $("compose").click();
+      } else if (event.key === "Tab" && !$("settings").hidden) {
+        keepFocusInSettings(event);
       } else if (event.key === "Escape") {
         if (!$("settings").hidden) closeSettings();
         else if (!$("export-confirm").hidden) $("export-confirm").hidden = true;
@@ -608,7 +750,28 @@
 
   function closeSettings() {
     $("settings").hidden = true;
+    $("new-pass").value = "";
+    $("new-pass2").value = "";
+    $("passphrase-error").textContent = "";
     $("open-settings").focus();
+  }
+
+  // While the Settings sheet is open, Tab and Shift+Tab go round inside it.
+  function keepFocusInSettings(event) {
+    const focusable = Array.from($("settings").querySelectorAll("button, input, select, textarea")).filter(
+      (el) => !el.disabled && !el.hidden && el.offsetParent !== null,
+    );
+    if (!focusable.length) return;
+    const first = focusable[0];
+    const last = focusable[focusable.length - 1];
+    const inside = $("settings").contains(doc.activeElement);
+    if (event.shiftKey && (doc.activeElement === first || !inside)) {
+      event.preventDefault();
+      last.focus();
+    } else if (!event.shiftKey && (doc.activeElement === last || !inside)) {
+      event.preventDefault();
+      first.focus();
+    }
   }
 
   function wireSettings() {
@@ -634,15 +797,52 @@
       }
       closeSettings();
     });
+    // Both re-keys leave the workspace as it is: the draft is re-encrypted
+    // with the notes, never cleared.
     $("new-recovery").addEventListener("click", () => {
+      $("new-recovery").disabled = true;
       session
         .replaceRecoveryKey()
         .then((key) => {
+          // A key made while the page was locking is never shown behind the lock.
+          if (session.state() !== "unlocked") return;
           $("settings").hidden = true;
+          recoveryAfterSetup = false;
           $("recovery-key").textContent = key;
           show("gate-recovery");
         })
-        .catch((err) => say(errorText(err), "error"));
+        .catch((err) => {
+          if (err.code !== "interrupted") $("passphrase-error").textContent = errorText(err);
+        })
+        .finally(() => {
+          $("new-recovery").disabled = false;
+        });
+    });
+    $("passphrase-form").addEventListener("submit", (event) => {
+      event.preventDefault();
+      const next = $("new-pass").value;
+      const again = $("new-pass2").value;
+      $("new-pass").value = "";
+      $("new-pass2").value = "";
+      if (next !== again) {
+        $("passphrase-error").textContent = "The two passphrases differ. Nothing was changed.";
+        $("new-pass").focus();
+        return;
+      }
+      $("change-passphrase").disabled = true;
+      $("passphrase-error").textContent = "";
+      session
+        .changePassphrase(next)
+        .then(() => {
+          say("Passphrase changed. Your notes are encrypted under a new key; the recovery key still works.");
+          closeSettings();
+        })
+        .catch((err) => {
+          if (err.code !== "interrupted") $("passphrase-error").textContent = errorText(err);
+        })
+        .finally(() => {
+          $("change-passphrase").disabled = false;
+        });
     });
     root.QuendleProfilesUI.mount({
       storage: store,
@@ -675,8 +875,9 @@
   platform.on("copy", (ok) => {
     if (ok) {
       const secs = settings.clearAfterSec;
-      say(secs > 0 ? "Copied. The clipboard clears in " + secs + " seconds." : "Copied. Automatic clearing is off.");
-    } else say("Copy failed. Nothing was put on the clipboard.", "error");
+      if (secs > 0) say("Copied. The clipboard clears in " + secs + " seconds." + takeCopyHint(), "", secs * 1000);
+      else say("Copied. Automatic clearing is off." + takeCopyHint());
+    } else say("Copy failed. Nothing was put on the clipboard." + takeCopyHint(), "error");
   });
   platform.on("save", (r) => {
     if (r.ok) say("Exported to " + r.message + ". The file is NOT encrypted.");

@@ -52,9 +52,31 @@
     ["grief", /\b(grief|griev\w*|passed away|died|funeral|loss)\b/i],
   ];
 
-  // Words about harm to self or others. Matching them never produces a risk
-  // finding: the sentences are quoted as said and the clinician assesses.
-  const RISK = /\b(suicid\w*|kill(ing)? (my ?self)|end(ing)? (it all|my life|things)|hurt(ing)? (my ?self)|harm(ing)? (my ?self)|self[- ]?harm\w*|cut(ting)? (my ?self)|overdos\w*|better off dead|(don't|do not|dont) want to (live|be alive|be here|wake up)|no reason to live|want(ed)? to die|wish (i was|i were|i'd) dead|kill (him|her|them|someone|somebody)|hurt (him|her|them|someone|somebody|people))\b/i;
+  // Wording about death, self-harm, overdose and harm to others, direct or
+  // passive, said or denied. Recognising it never produces a risk finding:
+  // the sentences are quoted as said, flagged, and the clinician assesses.
+  // A denial is recognised too, because "I'm not suicidal" is still the
+  // client speaking about suicide and is the clinician's to weigh.
+  const PEOPLE = "(?:him|her|them|someone|somebody|anyone|anybody|people|everyone|you|my (?:baby|babies|newborn|kids?|child|children|son|daughter|wife|husband|partner|boyfriend|girlfriend|mom|mum|mother|dad|father|parents|brother|sister|family|boss|neighbou?r))";
+  const RISK = [
+    /\bsuicid\w*/i,
+    /\b(?:kill|killing|killed|hurt|hurting|harm|harming|cut|cutting|burn|burning|hang|hanging|shoot|shooting|drown|drowning|starve|starving|poison|poisoning) my ?self\b/i,
+    /\bself[- ]?(?:harm\w*|injur\w*|destruct\w*)/i,
+    /\boverdos\w*|\b(?:took|take|taking|swallow(?:ed|ing)?) (?:a (?:whole )?(?:bottle|box|pack(?:et)?|handful)|all|the whole (?:bottle|box|pack(?:et)?)|too many|every one) (?:of )?(?:my |the |those )?(?:pills|tablets|meds|medications?|sleeping pills|painkillers)/i,
+    /\b(?:pills|tablets|meds) (?:saved|stockpiled|hoarded)|\bstockpil\w*|\bsaving up (?:my )?(?:pills|tablets|meds)/i,
+    /\bend(?:ing|ed|s)? (?:it all|my life|my own life|things|everything|it)\b(?! with| for| at| off)/i,
+    /\b(?:take|took|taking) my (?:own )?life|\bmy life (?:is|was) over\b/i,
+    /\b(?:want(?:ed)?|wanting|ready|going|wish(?:ed)?(?: I could)?) to die\b(?! of| laughing| for)|\bwish(?:ed)? I (?:was|were|'?d be|could be) dead|\bbetter off dead|\bwish(?:ed)? I (?:had never|'d never|had not|hadn't|was never|wasn't|was not|weren't|were not) (?:been )?(?:born|alive|here)/i,
+    /\b(?:go to sleep|fall asleep|sleep) and (?:not|never) wake up|\b(?:not|never|don'?t want to|do not want to|didn'?t want to) (?:wake|waking) up\b(?! (?:early|late|at|for|in time|to))/i,
+    /\b(?:don'?t|do not|didn'?t|did not|no longer|doesn'?t) want to (?:live|be alive|be here|exist|go on|keep going|be around)\b/i,
+    /\b(?:better off|be better) without me|\b(?:better off|happier|easier) (?:if|when) I(?:'m| am| was| were)? (?:gone|dead|not here|not around|wasn'?t here|weren'?t here)/i,
+    /\bno (?:point|reason|use) (?:in |to |of )?(?:living|live|going on|being alive|being here|carrying on|keep going)|\bnothing (?:left )?to live for|\bwhat'?s the point (?:of|in) (?:living|going on|life)/i,
+    /\bcan'?t go on\b|\bcannot go on\b|\bdisappear (?:forever|for good)/i,
+    /\b(?:jump(?:ing|ed)?|throw(?:ing)? myself|step(?:ping)?|walk(?:ing)?|drive|driving|crash(?:ing)?) (?:off|from|in front of|into|out of) (?:a |the |my )?(?:bridge|roof|building|balcony|cliff|window|train|bus|truck|traffic|tree|wall|car)/i,
+    /\b(?:gun|pistol|knife|blade|razor|rope|noose) (?:to|at|on|against|around) (?:my|his|her|their) (?:head|throat|neck|wrists?)|\bslit (?:my|his|her) (?:wrists?|throat)/i,
+    new RegExp("\\b(?:kill|killing|murder|murdering|hurt|hurting|harm|harming|stab|stabbing|shoot|shooting|strangle|strangling|smother|smothering|choke|choking|beat|beating|attack|attacking) " + PEOPLE + "\\b", "i"),
+    /\bshake the baby|\b(?:want|wish|wished|wanting) (?:him|her|them|my \w+)(?: was| were| to be)? (?:dead|to die|gone for good)|\bmake (?:him|her|them) pay\b|\bshoot (?:up )?the (?:place|school|office)/i,
+  ];
 
   const VISIT_TYPES = { intake: "Intake", "follow-up": "Follow-up", crisis: "Crisis", "family": "Family session", group: "Group" };
   const SETTINGS = { "in-person": "in person", telehealth: "telehealth", phone: "by phone" };
@@ -104,6 +126,13 @@
     return sentence.replace(/[\u2018\u2019\u02BC]/g, "'");
   }
 
+  // One pattern of all the wordings, so a long quote is read once.
+  const ANY_RISK = new RegExp(RISK.map((pattern) => "(?:" + pattern.source + ")").join("|"), "i");
+
+  function speaksOfRisk(sentence) {
+    return ANY_RISK.test(matchable(sentence));
+  }
+
   function findThemes(sentences) {
     const found = [];
     for (const [name, pattern] of THEMES) {
@@ -114,7 +143,7 @@
   }
 
   function findRisk(sentences) {
-    return sentences.filter((s) => RISK.test(matchable(s)));
+    return sentences.filter(speaksOfRisk);
   }
 
   function describeVisit(options) {
@@ -218,10 +247,14 @@
     const quote = cleanText(opts.quote);
     const sentences = sentencesOf(quote);
     const visit = describeVisit(opts);
+    const risk = findRisk(sentences);
+    const riskSet = new Set(risk);
     const facts = {
       quote,
-      themes: findThemes(sentences),
-      risk: findRisk(sentences),
+      // A sentence that speaks of risk is never offered as evidence of
+      // another theme: "go to sleep and not wake up" is not a sleep complaint.
+      themes: findThemes(sentences.filter((s) => !riskSet.has(s))),
+      risk,
       obs: observations(opts.mse),
       visit,
     };
@@ -231,6 +264,7 @@
       sections: draftSections(format, facts),
       themes: facts.themes.map((t) => t.name),
       riskMentioned: facts.risk.length > 0,
+      riskWords: facts.risk.slice(),
     };
     model.text = render(model);
     return model;
@@ -253,6 +287,9 @@
     sectionsOf: (format) => FORMATS[normalizeFormat(format)].map(([key, label]) => ({ key, label })),
     normalizeFormat,
     cleanText,
+    cite,
+    speaksOfRisk,
+    riskWords: (quote) => findRisk(sentencesOf(cleanText(quote))),
     compose,
     render,
     withSections,

@@ -60,7 +60,14 @@
         });
         const del = el("button", { type: "button", className: "quiet", textContent: "Delete" });
         del.setAttribute("aria-label", "Delete " + p.name);
+        // A first press only asks; the second deletes.
         del.addEventListener("click", () => {
+          if (del.dataset.armed !== "1") {
+            del.dataset.armed = "1";
+            del.textContent = "Really delete";
+            del.className = "danger";
+            return;
+          }
           P.saveCustom(storage, P.custom().filter((x) => x.id !== p.id));
           if (editing && editing.id === p.id) fill(null);
           render();

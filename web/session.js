@@ -10,6 +10,9 @@
     let notes = null;
     let sealing = null;
     let corrupt = false;
+    // Counts lock requests, so that an unlock that began before one, even
+    // one still waiting for an earlier seal, ends locked.
+    let locks = 0;
 
     function state() {
       if (sealing) return "locked";
@@ -35,15 +38,24 @@
       return recoveryKey;
     }
 
-    async function unlock(passphrase) {
-      if (sealing) await sealing;
-      return takeContents(await vault.unlock(passphrase).catch(remember));
+    function interrupted() {
+      return new root.QuendleVault.VaultError("interrupted", root.QuendleVault.messages.interrupted);
     }
 
-    async function unlockWithRecovery(code) {
+    async function open(opener) {
+      const at = locks;
       if (sealing) await sealing;
-      return takeContents(await vault.unlockWithRecovery(code).catch(remember));
+      if (at !== locks) throw interrupted();
+      const contents = await opener().catch(remember);
+      if (at !== locks) {
+        vault.lock();
+        throw interrupted();
+      }
+      return takeContents(contents);
     }
+
+    const unlock = (passphrase) => open(() => vault.unlock(passphrase));
+    const unlockWithRecovery = (code) => open(() => vault.unlockWithRecovery(code));
 
     function requireUnlocked() {
       if (state() !== "unlocked") throw new root.QuendleVault.VaultError("locked", root.QuendleVault.messages.locked);
@@ -75,7 +87,7 @@
       try {
         await persist();
       } catch (err) {
-        if (err.code !== "storage-full") notes = before;
+        if (err.code !== "storage-full" && notes !== null) notes = before;
         throw err;
       }
       return note.id;
@@ -88,7 +100,7 @@
       try {
         await persist();
       } catch (err) {
-        if (err.code !== "storage-full") notes = before;
+        if (err.code !== "storage-full" && notes !== null) notes = before;
         throw err;
       }
     }
@@ -100,7 +112,14 @@
 
     function list() {
       requireUnlocked();
-      return notes.map(({ id, title, format, updatedAt }) => ({ id, title, format, updatedAt }));
+      return notes.map(({ id, title, format, date, choices, updatedAt }) => ({
+        id,
+        title,
+        format,
+        date: typeof date === "string" ? date : "",
+        clientLabel: choices && typeof choices.clientLabel === "string" ? choices.clientLabel : "",
+        updatedAt,
+      }));
     }
 
     function getNote(id) {
@@ -115,11 +134,16 @@
       return parts.join("\n\n") + "\n";
     }
 
-    // The draft is captured at once; the decrypted notes are dropped as soon
-    // as the sealed copy is written. A second lock while sealing waits on the
-    // same seal, and a lock while locked does nothing.
+    // The draft is captured at once and the decrypted notes and the key are
+    // dropped before anything else happens; the sealed copy is written after.
+    // A second lock while sealing waits on the same seal. A lock while
+    // locked still stops an unlock or a set-up that is under way.
     function lock() {
-      if (sealing) return sealing;
+      locks += 1;
+      if (sealing) {
+        vault.lock();
+        return sealing;
+      }
       if (!notes) {
         vault.lock();
         return Promise.resolve({ sealed: false });
@@ -127,13 +151,19 @@
       const contents = { notes, draft: captureDraft() };
       notes = null;
       sealing = vault
-        .write(contents)
+        .seal(contents)
         .then(() => ({ sealed: true }), (err) => ({ sealed: false, error: err }))
         .finally(() => {
-          vault.lock();
           sealing = null;
         });
       return sealing;
+    }
+
+    // A new key for everything: the notes and the draft as they are now are
+    // encrypted under it.
+    function rekey(change) {
+      requireUnlocked();
+      return change({ notes, draft: captureDraft() });
     }
 
     return {
@@ -141,8 +171,8 @@
       setup,
       unlock,
       unlockWithRecovery,
-      changePassphrase: (p) => (requireUnlocked(), vault.changePassphrase(p)),
-      replaceRecoveryKey: () => (requireUnlocked(), vault.replaceRecoveryKey()),
+      changePassphrase: (p) => rekey((contents) => vault.changePassphrase(p, contents)),
+      replaceRecoveryKey: () => rekey((contents) => vault.replaceRecoveryKey(contents)),
       saveNote,
       deleteNote,
       saveDraft,

@@ -64,6 +64,7 @@ async function main() {
   await vault.setup("benchmark passphrase");
   const notes = Array.from({ length: 200 }, (_, i) => ({ id: "n" + i, text: model.text }));
   rows.push(["seal 200 notes (encrypt and store)", await timeAsync(() => vault.write({ notes, draft: null }), 20)]);
+  rows.push(["new recovery key, 200 notes re-encrypted", await timeAsync(() => vault.replaceRecoveryKey({ notes, draft: null }), 5)]);
   vault.lock();
   rows.push(["unlock (600,000 PBKDF2 rounds)", await timeAsync(() => vault.unlock("benchmark passphrase"), 3)]);
 

@@ -41,8 +41,8 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   keys('Return');
   await focusOn('entry', "Client's quote");
   type(quote);
-  // The shortcut is the application's and acts at once, while the typed keys
-  // may still be on their way to the page's own process.
+  // Control+Return is a menu accelerator, handled before the web view has
+  // taken the last typed keys; give them time to arrive first.
   await sleep(500);
   keys('ctrl+Return');
   const note = await copiedNote();

@@ -84,3 +84,27 @@ test("notes: save, update, delete and export; a damaged store turns the session 
   await assert.rejects(damaged.unlock(PASS), (e) => e.code === "corrupt");
   assert.equal(damaged.state(), "corrupt");
 });
+
+test("a lock during set-up or during an unlock, even one waiting for a seal, ends locked with nothing open", async () => {
+  const { ui, session, storage } = newSession();
+  const setup = session.setup(PASS);
+  session.lock("manual");
+  await assert.rejects(setup, (e) => e.code === "interrupted");
+  assert.equal(session.state(), "setup");
+  assert.equal(storage.getItem("quendle.vault"), null);
+
+  await session.setup(PASS);
+  ui.draft = { quote: "kept" };
+  const cases = [["while deriving the key"], ["while waiting for the seal"]];
+  for (const [what] of cases) {
+    await session.unlock(PASS);
+    const seal = session.lock("manual");
+    if (what.includes("deriving")) await seal;
+    const opening = session.unlock(PASS);
+    session.lock("native");
+    await assert.rejects(opening, (e) => e.code === "interrupted", what);
+    assert.equal(session.state(), "locked", what);
+    assert.equal(session.holdsSecrets(), false, what);
+  }
+  assert.deepEqual(plain(await session.unlock(PASS)), { quote: "kept" });
+});
