@@ -1,7 +1,7 @@
 // Another application for the paste tests to type into, with the three kinds
 // of note field a chart has: a one-line entry, a multi-line text view and a
 // web page's text area. It answers on standard output, one JSON object a
-// line:
+// line (arguments: window title, program name):
 //   {"ready":...}  once the window is shown and the page has loaded, with its
 //                  X window and the centres of the three fields on the screen;
 //   "where"        the same again, as the window may have moved;
@@ -142,10 +142,12 @@ gboolean commandArrived(GIOChannel* channel, GIOCondition, gpointer data)
 
 int main(int argc, char** argv)
 {
-    g_set_prgname("ehr-target");
+    // The window's title and its program name (its window class): a second
+    // instance with another name stands for another application.
+    const char* title = argc > 1 ? argv[1] : "EHR Target";
+    g_set_prgname(argc > 2 ? argv[2] : "ehr-target");
     gtk_init(&argc, &argv);
     Target target;
-    const char* title = argc > 1 ? argv[1] : "EHR Target";
 
     target.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(target.window), title);

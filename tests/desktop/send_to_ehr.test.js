@@ -32,8 +32,8 @@ window.addEventListener('load', async () => {
 
 // The tests' target application; its answers are JSON lines.
 class Target {
-  start() {
-    this.child = spawn(process.env.QUENDLE_EHR_TARGET, [], { stdio: ['pipe', 'pipe', 'ignore'] });
+  start(args = []) {
+    this.child = spawn(process.env.QUENDLE_EHR_TARGET, args, { stdio: ['pipe', 'pipe', 'ignore'] });
     this.lines = [];
     let partial = '';
     this.child.stdout.on('data', (chunk) => {
@@ -131,6 +131,28 @@ test('Cancel on the HUD, clicked while the chart has the focus, ends the paste w
   await waitFor('the HUD to go', () => hud() === '', 5000);
   const fields = await target.fields();
   assert.deepEqual([fields.entry, fields.text, fields.web], ['', '', '']);
+});
+
+test('a click into a third application mid-run stops the run with nothing typed there', async (t) => {
+  // Another program with the same three fields, not the chart.
+  const other = new Target().start(['Mail', 'mail-client']);
+  t.after(() => other.stop());
+  await other.ready();
+  const sections = ['first section', 'second section', 'third section'];
+  const { target } = await setUp(t, { action: 'pasteFields', sections, ehr, tabDelayMs: 2500 });
+  await waitFor('the HUD', hud, 10000);
+  await target.clickField(0);
+  // The first section lands within a third of a second; during the long
+  // wait before the next-field key the clinician clicks into the other
+  // program.
+  await sleep(800);
+  await other.clickField(1);
+  assert.equal(await report('pasteResult:', 10000), 'false:Paste stopped: the EHR is no longer in front.');
+  await sleep(500);
+  const typed = await other.fields();
+  assert.deepEqual([typed.entry, typed.text, typed.web], ['', '', '']);
+  const landed = await target.fields();
+  assert.deepEqual([landed.entry, landed.text, landed.web], [sections[0], '', '']);
 });
 
 test('with assistive technologies off, Send to EHR shows the alert, no HUD and no result', async (t) => {
