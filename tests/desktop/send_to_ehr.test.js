@@ -60,13 +60,19 @@ class Target {
   }
 
   // Brings the window in front, as the clinician switches to the chart, and
-  // clicks the field.
+  // clicks the field; waits until the field has the focus.
   async clickField(index) {
     xdotool('windowactivate', '--sync', String(this.info.window));
     const where = await this.answer('where', 'where');
     const [x, y] = where.fields[index];
     xdotool('mousemove', '--sync', String(x), String(y), 'click', '1');
     await waitFor('the target in front', () => xdotool('getactivewindow') === String(this.info.window), 5000);
+    let focused = -1;
+    for (let look = 0; look < 20 && focused !== index; ++look) {
+      focused = (await this.answer('where', 'where')).focus;
+      if (focused !== index) await sleep(100);
+    }
+    assert.equal(focused, index, 'the click focused the field');
   }
 
   stop() {
