@@ -89,16 +89,20 @@ function setAssistiveTechnologies(on) {
     'org.freedesktop.DBus.Properties.Set', 'org.a11y.Status', 'IsEnabled', on ? '<true>' : '<false>'], { stdio: 'ignore' });
 }
 
-async function setUp(t, message) {
-  const target = new Target().start();
-  t.after(() => target.stop());
-  await target.ready();
+async function startApp(t, message) {
   const root = sendingPage(message);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
   const app = new App({ args: ['--self-test'], webRoot: root }).start();
   t.after(() => app.stop());
   await report('ready', 20000);
-  return { target, app };
+  return app;
+}
+
+async function setUp(t, message) {
+  const target = new Target().start();
+  t.after(() => target.stop());
+  await target.ready();
+  return { target, app: await startApp(t, message) };
 }
 
 test('a field-by-field paste lands each section in its field of the other application', async (t) => {
@@ -114,6 +118,28 @@ test('a field-by-field paste lands each section in its field of the other applic
   assert.equal(xdotool('getactivewindow'), String(target.info.window), 'the chart kept the focus');
   assert.equal(hud(), '', 'the HUD is gone');
   assert.ok(panel);
+});
+
+test('a field-by-field paste fills the three entries of a zenity form', async (t) => {
+  const sections = ['Subjective: tired \u00e9', 'Objective: calm', 'Plan: review \u{1F600}'];
+  const form = spawn('zenity', ['--forms', '--title', 'Chart', '--text', 'Note', '--add-entry', 'Subjective',
+    '--add-entry', 'Objective', '--add-entry', 'Plan', '--separator', '|'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  t.after(() => form.kill('SIGTERM'));
+  let output = '';
+  form.stdout.on('data', (d) => (output += d));
+  const window = await waitFor('the form', () => xdotool('search', '--onlyvisible', '--pid', String(form.pid)).split('\n')[0], 10000);
+  await startApp(t, { action: 'pasteFields', sections, ehr: 'Zenity' });
+  await waitFor('the HUD', () => xdotool('search', '--onlyvisible', '--name', '^Quendle \u2192 Zenity$'), 10000);
+  // Switching to the form puts the focus back into its first entry.
+  xdotool('windowactivate', '--sync', window);
+  assert.equal(await report('pasteResult:', 20000), 'true:Pasted 3 fields into Zenity.');
+  // Past the Cancel button to OK.
+  for (const key of ['Tab', 'Tab', 'Return']) {
+    xdotool('key', key);
+    await sleep(200);
+  }
+  await waitFor('the form to answer', () => output.endsWith('\n'), 5000);
+  assert.equal(output, sections.join('|') + '\n');
 });
 
 test('a whole-note paste puts a multi-line note into a multi-line field', async (t) => {
