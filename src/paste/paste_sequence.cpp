@@ -81,7 +81,7 @@ void EHRPaster::afterSection(std::size_t index, const RunPtr& run)
 
 void EHRPaster::tabToNext(std::size_t index, const RunPtr& run)
 {
-    if (run->ended || !landed(index, run) || !stillOnTarget(run))
+    if (run->ended || !stillOnTarget(run) || !landed(index, run))
         return;
     driver->nextField();
     after(std::max(shortestWaitAfterTab, 0.7 * tabDelay), [this, index, run] { pasteSection(index + 1, run); });

@@ -1,10 +1,11 @@
 // Another application for the paste tests to type into, with the three kinds
 // of note field a chart has: a one-line entry, a multi-line text view and a
 // web page's text area. It answers on standard output, one JSON object a
-// line:
+// line (arguments: window title, program name):
 //   {"ready":...}  once the window is shown and the page has loaded, with its
 //                  X window and the centres of the three fields on the screen;
-//   "where"        the same again, as the window may have moved;
+//   "where"        the same again, as the window may have moved, and which
+//                  field has the focus;
 //   "dump"         the three fields' texts, and how many input events the
 //                  page saw, so a test reads back exactly what landed;
 //   "quit"         ends the program.
@@ -63,12 +64,20 @@ nlohmann::json centreOnScreen(GtkWidget* widget)
     return {x + allocation.width / 2, y + allocation.height / 2};
 }
 
+// Which field has the toolkit's focus: 0, 1, 2, or -1 for none.
+int focusedField(const Target& target)
+{
+    auto* focus = gtk_window_get_focus(GTK_WINDOW(target.window));
+    return focus == target.entry ? 0 : focus == target.text ? 1 : focus == target.web ? 2 : -1;
+}
+
 void announce(Target& target, const char* what)
 {
     gdk_display_sync(gdk_display_get_default());
     print({{what, true},
            {"window", GDK_WINDOW_XID(gtk_widget_get_window(target.window))},
            {"pid", getpid()},
+           {"focus", focusedField(target)},
            {"fields", {centreOnScreen(target.entry), centreOnScreen(target.text), centreOnScreen(target.web)}}});
 }
 
@@ -142,10 +151,12 @@ gboolean commandArrived(GIOChannel* channel, GIOCondition, gpointer data)
 
 int main(int argc, char** argv)
 {
-    g_set_prgname("ehr-target");
+    // The window's title and its program name (its window class): a second
+    // instance with another name stands for another application.
+    const char* title = argc > 1 ? argv[1] : "EHR Target";
+    g_set_prgname(argc > 2 ? argv[2] : "ehr-target");
     gtk_init(&argc, &argv);
     Target target;
-    const char* title = argc > 1 ? argv[1] : "EHR Target";
 
     target.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(target.window), title);

@@ -32,8 +32,8 @@ window.addEventListener('load', async () => {
 
 // The tests' target application; its answers are JSON lines.
 class Target {
-  start() {
-    this.child = spawn(process.env.QUENDLE_EHR_TARGET, [], { stdio: ['pipe', 'pipe', 'ignore'] });
+  start(args = []) {
+    this.child = spawn(process.env.QUENDLE_EHR_TARGET, args, { stdio: ['pipe', 'pipe', 'ignore'] });
     this.lines = [];
     let partial = '';
     this.child.stdout.on('data', (chunk) => {
@@ -60,13 +60,19 @@ class Target {
   }
 
   // Brings the window in front, as the clinician switches to the chart, and
-  // clicks the field.
+  // clicks the field; waits until the field has the focus.
   async clickField(index) {
     xdotool('windowactivate', '--sync', String(this.info.window));
     const where = await this.answer('where', 'where');
     const [x, y] = where.fields[index];
     xdotool('mousemove', '--sync', String(x), String(y), 'click', '1');
     await waitFor('the target in front', () => xdotool('getactivewindow') === String(this.info.window), 5000);
+    let focused = -1;
+    for (let look = 0; look < 20 && focused !== index; ++look) {
+      focused = (await this.answer('where', 'where')).focus;
+      if (focused !== index) await sleep(100);
+    }
+    assert.equal(focused, index, 'the click focused the field');
   }
 
   stop() {
@@ -83,16 +89,20 @@ function setAssistiveTechnologies(on) {
     'org.freedesktop.DBus.Properties.Set', 'org.a11y.Status', 'IsEnabled', on ? '<true>' : '<false>'], { stdio: 'ignore' });
 }
 
-async function setUp(t, message) {
-  const target = new Target().start();
-  t.after(() => target.stop());
-  await target.ready();
+async function startApp(t, message) {
   const root = sendingPage(message);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
   const app = new App({ args: ['--self-test'], webRoot: root }).start();
   t.after(() => app.stop());
   await report('ready', 20000);
-  return { target, app };
+  return app;
+}
+
+async function setUp(t, message) {
+  const target = new Target().start();
+  t.after(() => target.stop());
+  await target.ready();
+  return { target, app: await startApp(t, message) };
 }
 
 test('a field-by-field paste lands each section in its field of the other application', async (t) => {
@@ -108,6 +118,28 @@ test('a field-by-field paste lands each section in its field of the other applic
   assert.equal(xdotool('getactivewindow'), String(target.info.window), 'the chart kept the focus');
   assert.equal(hud(), '', 'the HUD is gone');
   assert.ok(panel);
+});
+
+test('a field-by-field paste fills the three entries of a zenity form', async (t) => {
+  const sections = ['Subjective: tired \u00e9', 'Objective: calm', 'Plan: review \u{1F600}'];
+  const form = spawn('zenity', ['--forms', '--title', 'Chart', '--text', 'Note', '--add-entry', 'Subjective',
+    '--add-entry', 'Objective', '--add-entry', 'Plan', '--separator', '|'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  t.after(() => form.kill('SIGTERM'));
+  let output = '';
+  form.stdout.on('data', (d) => (output += d));
+  const window = await waitFor('the form', () => xdotool('search', '--onlyvisible', '--pid', String(form.pid)).split('\n')[0], 10000);
+  await startApp(t, { action: 'pasteFields', sections, ehr: 'Zenity' });
+  await waitFor('the HUD', () => xdotool('search', '--onlyvisible', '--name', '^Quendle \u2192 Zenity$'), 10000);
+  // Switching to the form puts the focus back into its first entry.
+  xdotool('windowactivate', '--sync', window);
+  assert.equal(await report('pasteResult:', 20000), 'true:Pasted 3 fields into Zenity.');
+  // Past the Cancel button to OK.
+  for (const key of ['Tab', 'Tab', 'Return']) {
+    xdotool('key', key);
+    await sleep(200);
+  }
+  await waitFor('the form to answer', () => output.endsWith('\n'), 5000);
+  assert.equal(output, sections.join('|') + '\n');
 });
 
 test('a whole-note paste puts a multi-line note into a multi-line field', async (t) => {
@@ -131,6 +163,28 @@ test('Cancel on the HUD, clicked while the chart has the focus, ends the paste w
   await waitFor('the HUD to go', () => hud() === '', 5000);
   const fields = await target.fields();
   assert.deepEqual([fields.entry, fields.text, fields.web], ['', '', '']);
+});
+
+test('a click into a third application mid-run stops the run with nothing typed there', async (t) => {
+  // Another program with the same three fields, not the chart.
+  const other = new Target().start(['Mail', 'mail-client']);
+  t.after(() => other.stop());
+  await other.ready();
+  const sections = ['first section', 'second section', 'third section'];
+  const { target } = await setUp(t, { action: 'pasteFields', sections, ehr, tabDelayMs: 2500 });
+  await waitFor('the HUD', hud, 10000);
+  await target.clickField(0);
+  // The first section lands within a third of a second; during the long
+  // wait before the next-field key the clinician clicks into the other
+  // program.
+  await sleep(800);
+  await other.clickField(1);
+  assert.equal(await report('pasteResult:', 10000), 'false:Paste stopped: the EHR is no longer in front.');
+  await sleep(500);
+  const typed = await other.fields();
+  assert.deepEqual([typed.entry, typed.text, typed.web], ['', '', '']);
+  const landed = await target.fields();
+  assert.deepEqual([landed.entry, landed.text, landed.web], [sections[0], '', '']);
 });
 
 test('with assistive technologies off, Send to EHR shows the alert, no HUD and no result', async (t) => {

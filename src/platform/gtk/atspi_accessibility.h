@@ -13,7 +13,8 @@ namespace quendle::gtk {
 // The desktop's accessibility interface over AT-SPI. Make it after gtk_init.
 //
 // The focused element is whatever the last "focused" event announced; the
-// trees are never walked to find it. Elements of this process, and of the
+// trees are never walked to find it. The focus-change listener hears of those
+// events and of every change of the window manager's active window. Elements of this process, and of the
 // web processes it started, are answered from the toolkit's own focus widget:
 // a synchronous AT-SPI call into ourselves would wait on the very main loop
 // that has to answer it.
