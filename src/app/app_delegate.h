@@ -11,6 +11,7 @@
 #include "app/web_resources.h"
 #include "bridge/bridge_host.h"
 #include "bridge/ehr_bridge.h"
+#include "lab/ehr_lab_window.h"
 #include "paste/paste_host.h"
 #include "platform/application.h"
 #include "platform/platform.h"
@@ -72,9 +73,13 @@ public:
     void buildMainWindow();
     void deliverPendingQuote();
     void readInbox();
+    // Starts the import self-test; its report ends the process.
+    void runImportSelfTest();
 
     std::optional<std::string> pendingQuote;
     std::string pendingFormat = "SOAP";
+    // The practice chart, kept for the life of the process.
+    EHRLabWindow lab;
 
 private:
     void evaluate(const std::string& script);
@@ -87,6 +92,8 @@ private:
     EHRBridge ehrBridge_;
     MainWindow* window_ = nullptr;
     bool launched_ = false;
+    // Self-test starts and its exit, waiting on the main queue.
+    std::vector<std::unique_ptr<Scheduled>> selfTestSteps_;
 };
 
 }  // namespace quendle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "platform/workspace.h"
+#include "fake_form_window.h"
 #include "recording_web_view.h"
 
 namespace quendle::fakes {
@@ -62,6 +64,14 @@ public:
         log += "window; ";
         return *this;
     }
+    std::unique_ptr<FormWindow> buildFormWindow(const FormWindowLayout& formLayout) override
+    {
+        auto built = std::make_unique<FakeFormWindow>(log, formLayout);
+        form = built.get();
+        return built;
+    }
+    // The form window built last.
+    FakeFormWindow* form = nullptr;
 
     // MainWindow
     WebView& webView() override { return page; }

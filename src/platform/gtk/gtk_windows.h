@@ -15,6 +15,7 @@ public:
     ~GtkWindows() override;
 
     MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) override;
+    std::unique_ptr<FormWindow> buildFormWindow(const FormWindowLayout& layout) override;
 
 private:
     std::unique_ptr<GtkMainWindow> main_;
