@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "app/app_delegate.h"
 #include "clipboard/clipboard_guard.h"
@@ -20,6 +21,7 @@
 #include "platform/gtk/gtk_dialogs.h"
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_windows.h"
+#include "platform/gtk/paste_backend_missing.h"
 #include "platform/gtk/x11_workspace.h"
 #include "platform/platform.h"
 
@@ -88,9 +90,13 @@ int main(int argc, char** argv)
     auto* windows = new quendle::gtk::GtkWindows;
     auto* workspace = new quendle::gtk::X11Workspace(quendle::gtk::GtkShell::applicationId);
     quendle::ClipboardGuard::makeShared(*pasteboard, *queue);
+    auto* pasteBackend = new quendle::gtk::PasteBackendMissing;
 
     auto* shell = new quendle::gtk::GtkShell(!selfTest);
     auto* platform = new quendle::Platform{*queue, *pasteboard, *shell, *dialogs, *windows, *workspace};
+    quendle::EHRPaster::makeShared(quendle::PasteServices{*queue, quendle::ClipboardGuard::shared(), *shell, *dialogs,
+                                                          *pasteBackend, *pasteBackend, *workspace, *pasteBackend,
+                                                          static_cast<long>(::getpid())});
     auto* delegate = new quendle::AppDelegate(*platform, quendle::ClipboardGuard::shared(),
                                               quendle::EHRPaster::shared(), std::move(options));
 
