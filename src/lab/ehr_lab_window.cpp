@@ -65,7 +65,7 @@ FormWindowLayout practiceFormLayout(const std::string& ehrName, const std::vecto
                                       13, false, true});
     for (int i = 0; i < count; ++i) {
         layout.labels.push_back(FormLabel{{margin, 70 + pairSpacing * i, columnWidth, 18}, labels[i], 11, true, false});
-        layout.fields.push_back(FormFrame{margin, 98 + pairSpacing * i, columnWidth, fieldHeight});
+        layout.fields.push_back(FormField{{margin, 98 + pairSpacing * i, columnWidth, fieldHeight}, labels[i]});
     }
     return layout;
 }

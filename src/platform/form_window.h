@@ -27,6 +27,12 @@ struct FormLabel {
     bool wraps = false;
 };
 
+struct FormField {
+    FormFrame frame;
+    // What assistive technologies call the field.
+    std::string name;
+};
+
 // A window of labelled plain-text fields in a scrolling column, as data: the
 // backend draws exactly this and decides nothing about it.
 struct FormWindowLayout {
@@ -40,8 +46,8 @@ struct FormWindowLayout {
     Colour background;
     Colour labelColour;
     std::vector<FormLabel> labels;
-    // One plain-text field per frame, in order; the caller counts them from 0.
-    std::vector<FormFrame> fields;
+    // Plain-text fields, in order; the caller counts them from 0.
+    std::vector<FormField> fields;
     int fieldFontSize = 0;
 };
 

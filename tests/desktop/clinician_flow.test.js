@@ -27,9 +27,10 @@ async function copiedNote() {
 
 test('set a passphrase, compose, copy, lock and unlock without losing the draft', async (t) => {
   await watchFocus();
-  const app = new App({ args: ['--self-test'], webRoot: web }).start();
+  const app = new App({ webRoot: web }).start();
   t.after(() => app.stop());
-  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+  await app.acceptNotice();
+  await app.focus(await app.window('Quendle Redidu'));
 
   await focusOn('password text', 'Passphrase (at least');
   type(passphrase);

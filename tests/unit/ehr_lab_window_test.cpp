@@ -41,7 +41,7 @@ TEST(PracticeFormLayout, GrowsWithItsLabelsAndKeepsEveryFieldInsideTheDocument)
         ASSERT_EQ(layout.fields.size(), row.labels);
         ASSERT_EQ(layout.labels.size(), row.labels + 1);
         for (const auto& field : layout.fields)
-            EXPECT_LE(field.y + field.height, layout.documentHeight) << row.labels;
+            EXPECT_LE(field.frame.y + field.frame.height, layout.documentHeight) << row.labels;
     }
 }
 
@@ -63,8 +63,9 @@ TEST(PracticeFormLayout, PlacesTheInstructionThenATitleAboveEachField)
     EXPECT_EQ(title.fontSize, 11);
     EXPECT_EQ((std::vector<int>{title.frame.x, title.frame.y, title.frame.width, title.frame.height}),
               (std::vector<int>{16, 210, 568, 18}));
-    const auto& field = layout.fields[1];
+    const auto& field = layout.fields[1].frame;
     EXPECT_EQ((std::vector<int>{field.x, field.y, field.width, field.height}), (std::vector<int>{16, 238, 568, 100}));
+    EXPECT_EQ(layout.fields[1].name, "Plan");
     // Ten points between a title and its field.
     EXPECT_EQ(field.y - (title.frame.y + title.frame.height), 10);
 }

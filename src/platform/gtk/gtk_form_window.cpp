@@ -61,7 +61,6 @@ public:
             style(viewport, css.get(), nullptr);
         style(document, css.get(), nullptr);
 
-        std::vector<GtkWidget*> titles;
         for (const auto& label : layout.labels) {
             auto* widget = gtk_label_new(label.text.c_str());
             gtk_label_set_xalign(GTK_LABEL(widget), 0);
@@ -77,11 +76,10 @@ public:
             gtk_css_provider_load_from_data(own.get(), size.c_str(), -1, nullptr);
             style(widget, own.get(), nullptr);
             gtk_fixed_put(GTK_FIXED(document), widget, label.frame.x, label.frame.y);
-            titles.push_back(widget);
         }
 
-        for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-            const auto& frame = layout.fields[i];
+        for (const auto& field : layout.fields) {
+            const auto& frame = field.frame;
             // A field keeps its size; a long text scrolls inside it.
             auto* box = gtk_scrolled_window_new(nullptr, nullptr);
             gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(box), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
@@ -93,10 +91,7 @@ public:
             style(view, css.get(), nullptr);
             gtk_container_add(GTK_CONTAINER(box), view);
             gtk_fixed_put(GTK_FIXED(document), box, frame.x, frame.y);
-            // Assistive technologies name each field after its title, which
-            // comes after the instruction.
-            if (i + 1 < titles.size())
-                gtk_label_set_mnemonic_widget(GTK_LABEL(titles[i + 1]), view);
+            atk_object_set_name(gtk_widget_get_accessible(view), field.name.c_str());
             fields_.push_back(view);
         }
         gtk_widget_show_all(scroller);
