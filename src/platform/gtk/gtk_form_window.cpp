@@ -106,6 +106,10 @@ public:
 
     void present() override
     {
+        // Already in front with the focus: asking the window manager again
+        // would only restack and redraw, once per field of a paste.
+        if (gtk_widget_get_visible(window_) && gtk_window_is_active(GTK_WINDOW(window_)))
+            return;
         gtk_widget_show(window_);
         gtk_window_present(GTK_WINDOW(window_));
     }
