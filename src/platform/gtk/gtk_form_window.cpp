@@ -32,16 +32,19 @@ public:
     explicit GtkFormWindow(const FormWindowLayout& layout)
     {
         // Sizes are in pixels, the layout's points one for one.
+        std::string rules = "window, viewport, fixed { background-color: " + cssColour(layout.background) +
+                            "; }\n.form-label { color: " + cssColour(layout.labelColour) +
+                            "; }\n.form-label-bold { font-weight: bold; }\ntextview { font-size: " +
+                            std::to_string(layout.fieldFontSize) + "px; }\n";
+        for (const auto& label : layout.labels)
+            rules += ".form-label-" + std::to_string(label.fontSize) + " { font-size: " +
+                     std::to_string(label.fontSize) + "px; }\n";
         auto css = adopt(gtk_css_provider_new());
-        const auto rules = "window, viewport, fixed { background-color: " + cssColour(layout.background) +
-                           "; }\n.form-label { color: " + cssColour(layout.labelColour) +
-                           "; }\n.form-label-bold { font-weight: bold; }\ntextview { font-size: " +
-                           std::to_string(layout.fieldFontSize) + "px; }\n";
         gtk_css_provider_load_from_data(css.get(), rules.c_str(), -1, nullptr);
 
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        // Part of the application: while it has the focus, the application is
-        // active, and the paste session counts it as the target.
+        // Part of the application: while it has the focus, the application
+        // counts as active.
         if (auto* application = g_application_get_default(); GTK_IS_APPLICATION(application))
             gtk_application_add_window(GTK_APPLICATION(application), GTK_WINDOW(window_));
         gtk_window_set_title(GTK_WINDOW(window_), layout.title.c_str());
@@ -69,12 +72,9 @@ public:
             gtk_label_set_max_width_chars(GTK_LABEL(widget), 1);
             gtk_widget_set_size_request(widget, label.frame.width, label.frame.height);
             style(widget, css.get(), "form-label");
+            style(widget, css.get(), ("form-label-" + std::to_string(label.fontSize)).c_str());
             if (label.bold)
                 style(widget, css.get(), "form-label-bold");
-            const auto size = "* { font-size: " + std::to_string(label.fontSize) + "px; }";
-            auto own = adopt(gtk_css_provider_new());
-            gtk_css_provider_load_from_data(own.get(), size.c_str(), -1, nullptr);
-            style(widget, own.get(), nullptr);
             gtk_fixed_put(GTK_FIXED(document), widget, label.frame.x, label.frame.y);
         }
 
