@@ -22,7 +22,9 @@ function keys(combination) {
 async function copiedNote() {
   setClipboard('-');
   keys('ctrl+e');
-  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''));
+  // Composing and copying wait behind the typed quote, which is slow on a
+  // busy machine.
+  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''), 30000);
 }
 
 test('set a passphrase, compose, copy, lock and unlock without losing the draft', async (t) => {
