@@ -26,6 +26,7 @@ constexpr std::size_t passLineEvery = 40;
 constexpr std::size_t previewLength = 40;
 const char* const singleLabel = "Progress note";
 
+// An entry that is not an object has no members at all.
 std::optional<std::string> stringMember(const Json& entry, const char* key)
 {
     const auto found = entry.find(key);
@@ -74,8 +75,6 @@ std::vector<Case> casesOf(const Json& payload)
 {
     std::vector<Case> cases;
     forEachEntry(payload, [&](const std::string& format, const Json& entry) {
-        if (!entry.is_object())
-            return;
         const auto display = stringMember(entry, "name").value_or(stringMember(entry, "id").value_or("?"));
         const auto name = display + " " + format;
         const auto mode = stringMember(entry, "mode").value_or("all");
@@ -174,18 +173,15 @@ struct Run : std::enable_shared_from_this<Run> {
         forEachEntry(payload, [&](const std::string& format, const Json& entry) {
             ++payloads;
             std::vector<std::string> chunks;
-            if (entry.is_object()) {
-                if (stringMember(entry, "mode") == "fields")
-                    chunks = stringsMember(entry, "sections").value_or(std::vector<std::string>{});
-                else
-                    chunks.push_back(stringMember(entry, "text").value_or(""));
-            }
+            if (stringMember(entry, "mode") == "fields")
+                chunks = stringsMember(entry, "sections").value_or(std::vector<std::string>{});
+            else
+                chunks.push_back(stringMember(entry, "text").value_or(""));
             for (const auto& chunk : chunks) {
                 if (!text::trimWhitespace(chunk).empty() && copyToClipboard(services.guard, chunk))
                     continue;
                 ++failures;
-                const auto id = entry.is_object() ? stringMember(entry, "id").value_or("?") : "?";
-                lines.push_back("FAIL clipboard " + id + " " + format);
+                lines.push_back("FAIL clipboard " + stringMember(entry, "id").value_or("?") + " " + format);
                 break;
             }
         });

@@ -155,9 +155,10 @@ TEST(NativePasteChecks, PreviewsCountUserPerceivedCharacters)
 TEST(NativePasteChecks, EntriesWithoutCasesStillMeetTheClipboard)
 {
     Checks c;
-    c.run(Json{{"SOAP", {Json{{"id", "notext"}, {"mode", "all"}}, Json{{"id", "nosections"}, {"mode", "fields"}}}}});
+    c.run(Json{{"SOAP", {Json{{"id", "notext"}, {"mode", "all"}}, Json{{"id", "nosections"}, {"mode", "fields"}}}},
+               {"DAP", {"not an entry"}}});
     EXPECT_FALSE(c.ok);
-    EXPECT_EQ(c.lines, Lines{"FAIL clipboard notext SOAP"});
+    EXPECT_EQ(c.lines, (Lines{"FAIL clipboard notext SOAP", "FAIL clipboard ? DAP"}));
     EXPECT_EQ(c.shell.log, "") << "no case, so no form";
 
     Checks empty;
