@@ -19,12 +19,25 @@ function keys(combination) {
   xdotool('key', '--clearmodifiers', combination);
 }
 
-async function copiedNote() {
+async function copiedNote(timeoutMs = 15000) {
   setClipboard('-');
   keys('ctrl+e');
-  // Composing and copying wait behind the typed quote, which is slow on a
-  // busy machine.
-  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''), 30000);
+  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''), timeoutMs);
+}
+
+// The compose shortcut is the shell's and reaches the page at once, while the
+// last typed keys may still be on their way through the web process; on a
+// busy machine the note then holds only part of the quote. Compose again
+// until it holds all of it.
+async function composedNote() {
+  for (let attempt = 1; ; attempt += 1) {
+    keys('ctrl+Return');
+    try {
+      return await copiedNote(5000);
+    } catch (e) {
+      if (attempt === 5) throw e;
+    }
+  }
 }
 
 test('set a passphrase, compose, copy, lock and unlock without losing the draft', async (t) => {
@@ -44,8 +57,7 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   keys('Return');
   await focusOn('entry', "Client's quote");
   type(quote);
-  keys('ctrl+Return');
-  const note = await copiedNote();
+  const note = await composedNote();
   assert.match(note, /not slept properly/);
 
   keys('ctrl+l');
