@@ -15,4 +15,9 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "No display: running the self-tests in a private desktop."
-tests/desktop/private-desktop.sh "$app" --clipboard-self-test
+status=0
+tests/desktop/private-desktop.sh "$app" --clipboard-self-test || status=1
+# The import self-test writes its report to both streams; one copy is enough
+# here.
+tests/desktop/private-desktop.sh sh -c 'exec "$0" --self-test 2>/dev/null' "$app" || status=1
+exit $status

@@ -400,7 +400,10 @@
     }
     const ehr = currentEhr();
     const layout = P.layoutFor(ehr, C.normalizeFormat($("format").value)) || { labels: ["Progress note"] };
-    platform.post({ action: "openLab", ehr: ehr.name, labels: layout.labels.slice() });
+    if (!platform.post({ action: "openLab", ehr: ehr.name, labels: layout.labels.slice() })) {
+      say("The practice chart could not be opened.", "error");
+      return;
+    }
     say("Practice chart opened for " + ehr.name + ".");
   }
 

@@ -29,7 +29,10 @@ function median(values) {
 async function measure(root) {
   const samples = [];
   for (let i = 0; i < launches; i += 1) {
-    const app = new App({ args: ['--self-test'], webRoot: root }).start();
+    // The normal mode: a self-test run would start writing the clipboard,
+    // where the timing is reported, 0.4 s after the load.
+    const app = new App({ webRoot: root }).start();
+    await app.acceptNotice();
     samples.push(JSON.parse(await report('timing:', 30000)));
     await app.stop();
   }

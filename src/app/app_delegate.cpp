@@ -9,6 +9,7 @@
 #include "page/page_calls.h"
 #include "clipboard/clipboard_guard.h"
 #include "clipboard/clipboard_self_test.h"
+#include "lab/import_self_test.h"
 #include "paste/ehr_paster.h"
 #include "platform/dialogs.h"
 #include "platform/main_queue.h"
@@ -19,6 +20,12 @@
 namespace quendle {
 
 namespace {
+
+// The page's scripts have settled this long after a load when the import
+// self-test starts, and its report has reached its readers this long before
+// the process ends.
+constexpr double selfTestStartDelay = 0.4;
+constexpr double selfTestExitDelay = 0.3;
 
 const MainWindowLayout mainWindowLayout{
     texts::appName, 1280, 840, 900, 620, Colour{0.02, 0.03, 0.05, 1.0}, std::nullopt,
@@ -31,7 +38,8 @@ constexpr double restartGrace = 0.5;
 }  // namespace
 
 AppDelegate::AppDelegate(Platform& platform, ClipboardGuard& guard, EHRPaster& paster, LaunchOptions options)
-    : platform_(platform)
+    : lab(platform.windows, platform.pasteboard)
+    , platform_(platform)
     , guard_(guard)
     , paster_(paster)
     , options_(std::move(options))
@@ -161,6 +169,29 @@ void AppDelegate::pageLoaded()
     pageReady_ = true;
     evaluate(pagecall::nativeFlag());
     deliverPendingQuote();
+    // Every finished navigation starts one more run; the first to report
+    // ends the process.
+    if (options_.isSelfTest)
+        selfTestSteps_.push_back(platform_.mainQueue.after(selfTestStartDelay, [this] { runImportSelfTest(); }));
+}
+
+void AppDelegate::runImportSelfTest()
+{
+    auto* view = webView();
+    if (!view)
+        return;
+    const ImportSelfTest::Services services{
+        *view,
+        {platform_.mainQueue, guard_, paster_, lab},
+        [this] { return supportFolder_.path(); },
+    };
+    ImportSelfTest::runImportSelfTest(services, [this](const std::string& report, bool passed) {
+        std::fputs((report + "\n").c_str(), stderr);
+        std::fputs((report + "\n").c_str(), stdout);
+        std::fflush(stdout);
+        selfTestSteps_.push_back(
+            platform_.mainQueue.after(selfTestExitDelay, [this, passed] { platform_.application.exitNow(passed ? 0 : 1); }));
+    });
 }
 
 void AppDelegate::messagePosted(std::string_view json)
@@ -206,13 +237,12 @@ WebView* AppDelegate::webView()
 
 bool AppDelegate::practiceFormIsKey()
 {
-    // The practice chart window is not part of this build yet.
-    return false;
+    return lab.isKey();
 }
 
-void AppDelegate::openLab(const std::string&, const std::vector<std::string>&)
+void AppDelegate::openLab(const std::string& ehrName, const std::vector<std::string>& labels)
 {
-    // The practice chart window is not part of this build yet.
+    lab.open(ehrName, labels);
 }
 
 void AppDelegate::exportNotes(const std::string& name, const std::string& text)

@@ -12,6 +12,7 @@
 #include "app/web_resources.h"
 #include "bridge/bridge_host.h"
 #include "bridge/ehr_bridge.h"
+#include "lab/ehr_lab_window.h"
 #include "paste/paste_host.h"
 #include "platform/application.h"
 #include "platform/platform.h"
@@ -86,9 +87,13 @@ public:
     void installLockObservers();
     void finishExport(const std::optional<std::string>& path, std::string_view text);
     void sendSaveResult(bool ok, std::string_view message, bool cancelled);
+    // Starts the import self-test; its report ends the process.
+    void runImportSelfTest();
 
     std::optional<std::string> pendingQuote;
     std::string pendingFormat = "SOAP";
+    // The practice chart, kept for the life of the process.
+    EHRLabWindow lab;
 
 private:
     void evaluate(const std::string& script);
@@ -117,6 +122,8 @@ private:
     bool lockObserversInstalled_ = false;
     // Worked out on the first link the page asks to open, then kept.
     std::optional<std::optional<std::string>> allowedLinkHost_;
+    // Self-test starts and its exit, waiting on the main queue.
+    std::vector<std::unique_ptr<Scheduled>> selfTestSteps_;
 };
 
 }  // namespace quendle

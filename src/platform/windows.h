@@ -1,13 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quendle {
 
+class FormWindow;
 class WebView;
+struct FormWindowLayout;
 
 struct Colour {
     double red = 0;
@@ -72,6 +75,9 @@ public:
     // Builds the one main window with its web view. New windows asked for by
     // the page are always refused.
     virtual MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) = 0;
+    // Builds a form window (platform/form_window.h), centred and not yet on
+    // screen.
+    virtual std::unique_ptr<FormWindow> buildFormWindow(const FormWindowLayout& layout) = 0;
 };
 
 }  // namespace quendle

@@ -19,17 +19,33 @@ function keys(combination) {
   xdotool('key', '--clearmodifiers', combination);
 }
 
-async function copiedNote() {
+async function copiedNote(timeoutMs = 15000) {
   setClipboard('-');
   keys('ctrl+e');
-  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''));
+  return waitFor('the note on the clipboard', () => (clipboard().includes(quote) ? clipboard() : ''), timeoutMs);
+}
+
+// The compose shortcut is the shell's and reaches the page at once, while the
+// last typed keys may still be on their way through the web process; on a
+// busy machine the note then holds only part of the quote. Compose again
+// until it holds all of it.
+async function composedNote() {
+  for (let attempt = 1; ; attempt += 1) {
+    keys('ctrl+Return');
+    try {
+      return await copiedNote(5000);
+    } catch (e) {
+      if (attempt === 5) throw e;
+    }
+  }
 }
 
 test('set a passphrase, compose, copy, lock and unlock without losing the draft', async (t) => {
   await watchFocus();
-  const app = new App({ args: ['--self-test'], webRoot: web }).start();
+  const app = new App({ webRoot: web }).start();
   t.after(() => app.stop());
-  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+  await app.acceptNotice();
+  await app.focus(await app.window('Quendle Redidu'));
 
   await focusOn('password text', 'Passphrase (at least');
   type(passphrase);
@@ -41,11 +57,7 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   keys('Return');
   await focusOn('entry', "Client's quote");
   type(quote);
-  // Control+Return is a menu accelerator, handled before the web view has
-  // taken the last typed keys; give them time to arrive first.
-  await sleep(500);
-  keys('ctrl+Return');
-  const note = await copiedNote();
+  const note = await composedNote();
   assert.match(note, /not slept properly/);
 
   keys('ctrl+l');

@@ -127,6 +127,15 @@ class App {
     return waitFor('an alert', () => this.alerts()[0]);
   }
 
+  // Accepts the legal notice of a normal launch, with its default button.
+  // Tests that need the page running use the normal mode: a "--self-test"
+  // run pastes into its practice form and ends itself.
+  async acceptNotice() {
+    await this.focus(await this.alert());
+    xdotool('key', 'Return');
+    return this;
+  }
+
   async focus(window) {
     xdotool('windowactivate', '--sync', window.id);
     await waitFor('keyboard focus', () => xdotool('getactivewindow') === window.id, 5000);

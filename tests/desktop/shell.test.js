@@ -61,8 +61,9 @@ test('the page sees the native flag only after loading, cannot navigate away or 
   const webRoot = pageWithScript(path.join(__dirname, 'pages', 'probe'), `window.PROBE_URLS = ${JSON.stringify(urls)};\n`);
   t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
 
-  const app = new App({ args: ['--self-test'], webRoot }).start();
+  const app = new App({ webRoot }).start();
   t.after(() => app.stop());
+  await app.acceptNotice();
   const seen = JSON.parse(await report('probe:', 20000));
   assert.deepEqual(seen, { seenWhileLoading: 'undefined', seenAtLoadEvent: 'undefined', openReturned: 'null' });
   assert.deepEqual(connections, []);
@@ -72,9 +73,10 @@ test('the page sees the native flag only after loading, cannot navigate away or 
 });
 
 test('menu shortcuts reach the page, and Control+V still pastes into it', async (t) => {
-  const app = new App({ args: ['--self-test'], page: 'keys' }).start();
+  const app = new App({ page: 'keys' }).start();
   t.after(() => app.stop());
-  const main = await app.window(selfTestTitle);
+  await app.acceptNotice();
+  const main = await app.window(title);
   await report('ready');
   await app.focus(main);
   const shortcuts = [
@@ -100,15 +102,17 @@ test('menu shortcuts reach the page, and Control+V still pastes into it', async 
 
 test('an inbox quote reaches the page after load and the file is deleted; a malformed inbox stays', async (t) => {
   const quote = 'I keep waking at 3am, "every night" \\ and then I worry \u00e9\u{1F600}';
-  const app = new App({ args: ['--self-test'], page: 'keys', inbox: JSON.stringify({ quote, format: 'DAP' }) }).start();
+  const app = new App({ page: 'keys', inbox: JSON.stringify({ quote, format: 'DAP' }) }).start();
   t.after(() => app.stop());
+  await app.acceptNotice();
   assert.equal(await report('compose:DAP:'), quote);
   assert.equal(fs.existsSync(app.inbox()), false);
   // Its reports must not be mistaken for the next run's.
   await app.stop();
 
-  const malformed = new App({ args: ['--self-test'], page: 'keys', inbox: '{"quote": 42}' }).start();
+  const malformed = new App({ page: 'keys', inbox: '{"quote": 42}' }).start();
   t.after(() => malformed.stop());
+  await malformed.acceptNotice();
   await report('ready');
   await sleep(300);
   assert.equal(clipboard(), 'ready', 'nothing composed');

@@ -21,8 +21,9 @@ window.addEventListener('load', async () => {
 `);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
 
-  const app = new App({ args: ['--self-test'], webRoot: root }).start();
+  const app = new App({ webRoot: root }).start();
   t.after(() => app.stop());
+  await app.acceptNotice();
   const result = JSON.parse(await report('import:', 20000));
   assert.equal(result.ok, true, JSON.stringify(result.failures));
   assert.equal(result.failed, 0);

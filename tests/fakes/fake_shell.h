@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/session_events.h"
 #include "platform/windows.h"
 #include "platform/workspace.h"
+#include "fake_form_window.h"
 #include "recording_web_view.h"
 
 namespace quendle::fakes {
@@ -105,6 +107,14 @@ public:
         log += "window; ";
         return *this;
     }
+    std::unique_ptr<FormWindow> buildFormWindow(const FormWindowLayout& formLayout) override
+    {
+        auto built = std::make_unique<FakeFormWindow>(log, formLayout);
+        form = built.get();
+        return built;
+    }
+    // The form window built last.
+    FakeFormWindow* form = nullptr;
 
     // MainWindow
     WebView& webView() override { return page; }

@@ -4,6 +4,7 @@
 
 #include "app/navigation.h"
 #include "app_delegate_fixture.h"
+#include "page/page_calls.h"
 
 namespace quendle {
 namespace {
@@ -102,6 +103,55 @@ TEST_F(AppDelegateTest, EveryPageLoadSetsTheFlagAndHandsOverThePendingQuoteOnce)
     EXPECT_EQ(shell.page.scripts.size(), 3u) << "an empty quote is not delivered";
 }
 
+TEST_F(AppDelegateTest, SelfTestStartsAfterEachLoadAndItsReportEndsTheProcess)
+{
+    auto app = make(true);
+    app->launch();
+    shell.host->pageLoaded();
+    queue.advance(0.399);
+    EXPECT_EQ(shell.page.awaitingAnswer(), 0u);
+    queue.advance(0.001);
+    ASSERT_EQ(shell.page.awaitingAnswer(), 1u);
+    EXPECT_EQ(shell.page.scripts.back(), pagecall::importTests());
+    shell.page.answer({R"({"ok":true,"failed":0,"ehrCount":1})", ""});
+    shell.log.clear();
+    shell.page.answer({R"({"SOAP":[{"id":"x","name":"X","mode":"all","text":"Note"}]})", ""});
+
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    // Paste at 0.4 s, select 0.42, paste 0.5, check 0.54, exit 0.3 s later.
+    queue.advance(0.439);
+    EXPECT_EQ(shell.log, "form X SOAP \u2014 practice form; present; present; focus 0; present; focus 0; select 0; "
+                         "focus 0; paste 0; ");
+    queue.advance(0.001);
+    const auto out = ::testing::internal::GetCapturedStdout();
+    const auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(shell.log.ends_with("exit 0; "));
+    EXPECT_EQ(out.substr(0, out.find("\n--- payload json")),
+              "QUENDLE REDIDU IMPORT SELF-TEST\npayload_ok=true payload_failed=0 ehr_count=1\nnative_ok=true\n"
+              "PASS native paste 1/1\nPASS clipboard verified for 1 EHR \u00d7 format payloads");
+    EXPECT_EQ(err, out);
+    EXPECT_TRUE(fs::exists(home.path() / "data" / "QuendleRedidu" / "self-test.json"));
+}
+
+TEST_F(AppDelegateTest, ANormalLoadStartsNoSelfTestAndThePageOpensThePracticeForm)
+{
+    auto app = make();
+    shell.alertAnswers = {0};
+    app->launch();
+    shell.host->pageLoaded();
+    queue.advance(5);
+    EXPECT_EQ(shell.page.awaitingAnswer(), 0u);
+    EXPECT_FALSE(app->practiceFormIsKey());
+
+    shell.log.clear();
+    shell.host->messagePosted(R"({"action":"openLab","ehr":"Chartwell","labels":["Subjective","Plan"]})");
+    EXPECT_EQ(shell.log, "form Chartwell \u2014 practice form; present; present; focus 0; ");
+    EXPECT_TRUE(app->practiceFormIsKey());
+    shell.form->hide();
+    EXPECT_FALSE(app->practiceFormIsKey());
+}
+
 TEST_F(AppDelegateTest, QuoteWaitsWhileThereIsNoPage)
 {
     auto app = make();
@@ -168,7 +218,8 @@ TEST_F(AppDelegateTest, PostedMessagesReachTheBridgeAndQuitClearsOurClipboard)
 
 TEST_F(AppDelegateTest, ASealedPageIsRestartedOnceAndQuotesWaitForTheFreshPage)
 {
-    auto app = make(true);
+    shell.alertAnswers = {0};
+    auto app = make();
     app->launch();
     shell.host->pageLoaded();
     shell.log.clear();

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_windows.h"
 
+#include "platform/gtk/gtk_form_window.h"
 #include "platform/gtk/gtk_main_window.h"
 #include "platform/gtk/web_engine.h"
 
@@ -17,6 +18,11 @@ MainWindow& GtkWindows::buildMainWindow(const MainWindowLayout& layout, PageHost
 {
     main_ = std::make_unique<GtkMainWindow>(layout, host, std::move(warm_));
     return *main_;
+}
+
+std::unique_ptr<FormWindow> GtkWindows::buildFormWindow(const FormWindowLayout& layout)
+{
+    return makeFormWindow(layout);
 }
 
 }  // namespace quendle::gtk

@@ -17,6 +17,7 @@ public:
 
     void warmUp(const MainWindowLayout& layout) override;
     MainWindow& buildMainWindow(const MainWindowLayout& layout, PageHost& host) override;
+    std::unique_ptr<FormWindow> buildFormWindow(const FormWindowLayout& layout) override;
 
 private:
     std::unique_ptr<WebEngine> warm_;
