@@ -22,6 +22,7 @@ public:
     void setTitle(std::string_view title) override;
     void loadFile(const std::string& file) override;
     void present() override;
+    void holdInput() override;
     void restartPage() override;
 
     struct Widgets;
