@@ -82,11 +82,12 @@ void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     auto* widgets = static_cast<GtkMainWindow::Widgets*>(data);
     if (event == WEBKIT_LOAD_STARTED)
         widgets->loadFailed = false;
-    // A failed load also ends with "finished"; it loaded nothing.
+    // Input held for a restart comes back with the fresh page.
     if (event == WEBKIT_LOAD_FINISHED && !gtk_widget_get_sensitive(GTK_WIDGET(widgets->view))) {
         gtk_widget_set_sensitive(GTK_WIDGET(widgets->view), TRUE);
         gtk_widget_grab_focus(GTK_WIDGET(widgets->view));
     }
+    // A failed load also ends with "finished"; it loaded nothing.
     if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
         widgets->host.pageLoaded();
     // The main view runs in the warm view's process by now.
