@@ -5,7 +5,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { App, clipboard, focusOn, freshPage, setClipboard, waitFor, watchFocus, webProcessesOf, xdotool } = require('./harness');
+const { App, clipboard, focusOn, freshPage, setClipboard, sleep, waitFor, watchFocus, webProcessesOf, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const passphrase = 'lantern orchard 42';
@@ -41,6 +41,9 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   keys('Return');
   await focusOn('entry', "Client's quote");
   type(quote);
+  // The engine hands keys to the page one at a time, each after the last was
+  // handled, while a menu shortcut acts at once: let the typing land first.
+  await sleep(1000);
   keys('ctrl+Return');
   const note = await copiedNote();
   assert.match(note, /not slept properly/);
