@@ -33,7 +33,7 @@ const MainWindowLayout mainWindowLayout{
 
 // Between the page's word that its draft is sealed and the end of its
 // process, in seconds.
-constexpr double restartGrace = 0.5;
+constexpr double restartGrace = 0.2;
 
 }  // namespace
 
@@ -72,6 +72,10 @@ void AppDelegate::launch()
         });
         return;
     }
+    // The engine's processes start first, and run while the menus and window
+    // are built and while the clinician reads the legal notice; the page
+    // itself loads only once the window is there.
+    platform_.windows.warmUp(mainLayout());
     platform_.application.installMenuBar(buildMainMenu());
     if (options_.isSelfTest) {
         buildMainWindow();
@@ -81,9 +85,6 @@ void AppDelegate::launch()
             window_->setTitle(texts::selfTestTitle);
         return;
     }
-    // The engine starts while the clinician reads the notice, so the page is
-    // ready soon after they accept it; the page itself loads only then.
-    platform_.windows.warmUp(mainLayout());
     if (!showLegalNotice())
         return;
     buildMainWindow();
@@ -152,6 +153,7 @@ void AppDelegate::pageSealed()
     if (!window_ || pageRestarting_)
         return;
     pageRestarting_ = true;
+    window_->holdInput();
     // The page's last write to its store travels to the storage process on
     // its own channel; a moment's grace lets it land before the page's
     // process ends.

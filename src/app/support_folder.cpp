@@ -1,7 +1,6 @@
 #include "app/support_folder.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -9,6 +8,9 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+
+#include "page/bridge_message.h"
+#include "text/wipe.h"
 
 namespace quendle {
 
@@ -42,14 +44,24 @@ std::optional<InboxQuote> readInbox(const fs::path& folder)
     const auto size = fs::file_size(file, error);
     if (error || size > largestInbox)
         return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in;
+    // Unbuffered, so the file's words are read straight into `contents`,
+    // which is wiped below, and into no buffer of the stream's own.
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    in.open(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-
-    const auto json = nlohmann::json::parse(contents, nullptr, false);
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+    contents.resize(static_cast<std::size_t>(in.gcount()));
+    auto json = in.bad() ? nlohmann::json(nlohmann::json::value_t::discarded)
+                         : nlohmann::json::parse(contents, nullptr, false);
+    // The quote goes on in `InboxQuote`; the buffers that read it keep none.
+    wipe(contents);
+    struct WipedAtExit {
+        nlohmann::json& json;
+        ~WipedAtExit() { wipeStrings(json); }
+    } wiped{json};
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
     for (const auto& [key, value] : json.items()) {

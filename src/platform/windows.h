@@ -56,6 +56,9 @@ public:
     virtual void loadFile(const std::string& file) = 0;
     // Centres the window and puts it in front with the keyboard focus.
     virtual void present() = 0;
+    // The page takes no keyboard or mouse input until the next load of a page
+    // has finished, so nothing typed lands in a page about to be replaced.
+    virtual void holdInput() = 0;
     // Ends the process that runs the page, and with it every copy of what
     // the page held in memory, then loads the last page file afresh.
     virtual void restartPage() = 0;

@@ -5,7 +5,7 @@
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { App, clipboard, focusOn, setClipboard, sleep, waitFor, watchFocus, xdotool } = require('./harness');
+const { App, clipboard, focusOn, freshPage, setClipboard, sleep, waitFor, watchFocus, webProcessesOf, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const passphrase = 'lantern orchard 42';
@@ -60,7 +60,11 @@ test('set a passphrase, compose, copy, lock and unlock without losing the draft'
   const note = await composedNote();
   assert.match(note, /not slept properly/);
 
+  const [before] = webProcessesOf(app.child.pid);
   keys('ctrl+l');
+  // The sealed page's process is replaced; the fresh page asks for the
+  // passphrase.
+  await freshPage(app, before);
   await focusOn('password text', 'Passphrase');
   type(passphrase);
   keys('Return');

@@ -9,7 +9,7 @@ const { execFileSync } = require('node:child_process');
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
-const { App, focusOn, sleep, waitFor, watchFocus, xdotool } = require('./harness');
+const { App, focusOn, freshPage, sleep, watchFocus, webProcessesOf, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 const passphrase = 'lantern orchard 42';
@@ -20,19 +20,6 @@ function type(text) {
 
 function keys(combination) {
   xdotool('key', '--clearmodifiers', combination);
-}
-
-// The web processes the application started.
-function webProcesses(pid) {
-  return fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((name) => {
-    try {
-      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8').trim();
-      const [, comm, rest] = stat.match(/^\d+ \((.*)\) (.*)$/);
-      return comm.startsWith('WebKitWebProces') && rest.split(' ')[1] === String(pid);
-    } catch {
-      return false;
-    }
-  });
 }
 
 // A process's state letter, "Z" for one that ended and was not yet reaped.
@@ -79,14 +66,14 @@ test('a lock leaves no copy of the quote in the web process', async (t) => {
   keys('ctrl+Return');
   await sleep(1000);
 
-  const [before] = webProcesses(app.child.pid);
+  const [before] = webProcessesOf(app.child.pid);
   assert.ok(before, 'a web process');
   const seenBefore = copiesIn(before, canary);
   assert.ok(seenBefore > 0, 'the scan finds the quote while the page holds it');
   assert.ok(copiesIn(before, handed) > 0, 'and the handed quote');
 
   keys('ctrl+l');
-  const after = await waitFor('a fresh web process', () => webProcesses(app.child.pid).find((pid) => pid !== before), 20000);
+  const after = await freshPage(app, before);
   // The fresh page comes back locked and asks for the passphrase.
   await focusOn('password text', 'Passphrase');
   assert.equal(['ended', 'Z'].includes(stateOf(before)), true, `the old web process has ended (${stateOf(before)})`);

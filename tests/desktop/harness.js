@@ -196,6 +196,32 @@ async function focusOn(role, name = '', timeoutMs = 20000) {
   }
 }
 
+// Forgets the focus changes seen so far: the next wait is for a later one.
+function skipFocusSoFar() {
+  focus.seen = focus.lines.length;
+}
+
+// The web processes a process started, as pids.
+function webProcessesOf(pid) {
+  return fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((name) => {
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8').trim();
+      const [, comm, rest] = stat.match(/^\d+ \((.*)\) (.*)$/);
+      return comm.startsWith('WebKitWebProces') && rest.split(' ')[1] === String(pid);
+    } catch {
+      return false;
+    }
+  });
+}
+
+// Waits until a lock has restarted the page: a web process other than
+// `before` runs, and the fresh page's focus is what a later wait sees.
+async function freshPage(app, before) {
+  const after = await waitFor('a fresh web process', () => webProcessesOf(app.child.pid).find((pid) => pid !== before), 20000);
+  skipFocusSoFar();
+  return after;
+}
+
 // A copy of a page folder (or, without one, of an empty page) with one more
 // script of the caller's, loaded last. The caller removes the folder.
 function pageWithScript(source, script) {
@@ -216,4 +242,7 @@ async function report(prefix, timeoutMs) {
   return line.slice(prefix.length);
 }
 
-module.exports = { App, clipboard, primary, run, setClipboard, focusOn, pageWithScript, report, sleep, waitFor, watchFocus, xdotool };
+module.exports = {
+  App, clipboard, primary, run, setClipboard, focusOn, freshPage, pageWithScript, report, sleep, waitFor, watchFocus,
+  webProcessesOf, xdotool,
+};

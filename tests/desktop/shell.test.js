@@ -151,3 +151,27 @@ test('a second launch hands over to the running application and exits cleanly', 
   // Brought forward, the first instance still shows its one main window.
   await waitFor('one main window', () => first.windows().filter((w) => w.name === title).length === 1, 5000);
 });
+
+test('About is one window, brought back rather than opened again', async (t) => {
+  const app = new App({ args: ['--self-test'], page: 'keys' }).start();
+  t.after(() => app.stop());
+  const main = await app.window(selfTestTitle);
+  await report('ready');
+  const about = async () => {
+    await app.focus(main);
+    // F10 opens the application's menu, whose first item is About.
+    xdotool('key', 'F10');
+    await sleep(300);
+    xdotool('key', 'Down');
+    await sleep(200);
+    xdotool('key', 'Return');
+    return app.window('About Quendle Redidu');
+  };
+  const first = await about();
+  await app.focus(first);
+  xdotool('key', 'Escape');
+  await waitFor('About to close', () => !app.windows().some((w) => w.id === first.id), 5000);
+  const second = await about();
+  assert.equal(second.id, first.id, 'the same dialog');
+  assert.equal(app.windows().filter((w) => w.name === 'About Quendle Redidu').length, 1);
+});

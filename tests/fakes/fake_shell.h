@@ -121,6 +121,7 @@ public:
     void setTitle(std::string_view title) override { log += "title " + std::string(title) + "; "; }
     void loadFile(const std::string& file) override { log += "load " + file + "; "; }
     void present() override { log += "present; "; }
+    void holdInput() override { log += "hold input; "; }
     void restartPage() override { log += "restart page; "; }
     void onMinimised(std::function<void()> listener) override { minimised = std::move(listener); }
 

@@ -18,7 +18,7 @@ TEST_F(AppDelegateTest, NormalLaunchShowsTheNoticeThenTheWindowAndReadsTheInbox)
     shell.alertAnswers = {0};
     app->launch();
     const auto index = fs::canonical(web() / "index.html").string();
-    EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " +
+    EXPECT_EQ(shell.log, "warm up; menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; window; present; load " +
                              index + "; watch session; activate; ");
     ASSERT_EQ(shell.alerts.size(), 1u);
     EXPECT_EQ(shell.alerts[0].buttons, (std::vector<std::string>{"I Understand", "Quit"}));
@@ -44,7 +44,7 @@ TEST_F(AppDelegateTest, DecliningTheNoticeQuitsWithoutWindowOrInbox)
         shell.log.clear();
         shell.alertAnswers = {answer};
         app->launch();
-        EXPECT_EQ(shell.log, "menu; warm up; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
+        EXPECT_EQ(shell.log, "warm up; menu; alert Quendle Redidu 1.2 beta \u2014 legal notice; quit; ");
         EXPECT_TRUE(fs::exists(inbox()));
         EXPECT_EQ(app->webView(), nullptr);
     }
@@ -54,7 +54,7 @@ TEST_F(AppDelegateTest, SelfTestLaunchHasNoNoticeAndKeepsNoStorage)
 {
     auto app = make(true);
     app->launch();
-    EXPECT_EQ(shell.log, "menu; window; present; load " + fs::canonical(web() / "index.html").string() +
+    EXPECT_EQ(shell.log, "warm up; menu; window; present; load " + fs::canonical(web() / "index.html").string() +
                              "; activate; title Quendle Redidu \u2014 self-test; ");
     EXPECT_EQ(shell.layout.websiteDataFolder, std::nullopt);
     EXPECT_FALSE(fs::exists(inbox()));
@@ -81,7 +81,7 @@ TEST_F(AppDelegateTest, MissingPageShowsTheAlertOnceAndKeepsTheEmptyWindow)
 {
     auto app = make(true, home.path() / "nowhere");
     app->launch();
-    EXPECT_EQ(shell.log, "menu; window; present; alert Quendle could not find its files.; activate; "
+    EXPECT_EQ(shell.log, "warm up; menu; window; present; alert Quendle could not find its files.; activate; "
                          "title Quendle Redidu \u2014 self-test; ");
 }
 
@@ -227,10 +227,10 @@ TEST_F(AppDelegateTest, ASealedPageIsRestartedOnceAndQuotesWaitForTheFreshPage)
 
     shell.host->messagePosted(R"({"action":"sealed"})");
     shell.host->messagePosted(R"({"action":"sealed"})");
-    queue.advance(0.4);
-    EXPECT_EQ(shell.log, "") << "a moment's grace for the page's last write";
-    queue.advance(0.1);
-    EXPECT_EQ(shell.log, "restart page; ") << "once, however often the page says so";
+    queue.advance(0.19);
+    EXPECT_EQ(shell.log, "hold input; ") << "a moment's grace for the page's last write";
+    queue.advance(0.01);
+    EXPECT_EQ(shell.log, "hold input; restart page; ") << "once, however often the page says so";
 
     app->pendingQuote = "said during the restart";
     app->deliverPendingQuote();
@@ -243,7 +243,7 @@ TEST_F(AppDelegateTest, ASealedPageIsRestartedOnceAndQuotesWaitForTheFreshPage)
     // The next lock restarts it again.
     shell.host->messagePosted(R"({"action":"sealed"})");
     queue.advance(1);
-    EXPECT_EQ(shell.log, "restart page; restart page; ");
+    EXPECT_EQ(shell.log, "hold input; restart page; hold input; restart page; ");
 }
 
 TEST_F(AppDelegateTest, NoPageNoRestart)

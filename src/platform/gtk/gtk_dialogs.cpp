@@ -48,7 +48,6 @@ void GtkDialogs::showAbout(const AboutInfo& about)
     gtk_about_dialog_set_version(dialog, about.version.c_str());
     gtk_about_dialog_set_comments(dialog, about.credits.empty() ? nullptr : about.credits.c_str());
     gtk_about_dialog_set_logo_icon_name(dialog, gtk_window_get_default_icon_name());
-    gtk_window_set_title(GTK_WINDOW(about_), g_get_application_name());
     gtk_window_set_transient_for(GTK_WINDOW(about_), activeWindow());
     gtk_window_set_modal(GTK_WINDOW(about_), FALSE);
     gtk_window_present(GTK_WINDOW(about_));

@@ -6,8 +6,8 @@ typedef struct _GtkWidget GtkWidget;
 
 namespace quendle::gtk {
 
-// Alerts and the About dialog carry the application's name (GLib's
-// application name) as their window title and its icon.
+// Alerts carry the application's name (GLib's application name) as their
+// window title; they and the About dialog show the application's icon.
 class GtkDialogs : public Dialogs {
 public:
     int runAlert(const Alert& alert) override;

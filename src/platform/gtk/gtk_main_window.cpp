@@ -84,6 +84,11 @@ void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         widgets->loadFailed = false;
         widgets->host.pageLoading();
     }
+    // Input held for a restart comes back with the fresh page.
+    if (event == WEBKIT_LOAD_FINISHED && !gtk_widget_get_sensitive(GTK_WIDGET(widgets->view))) {
+        gtk_widget_set_sensitive(GTK_WIDGET(widgets->view), TRUE);
+        gtk_widget_grab_focus(GTK_WIDGET(widgets->view));
+    }
     // A failed load also ends with "finished"; it loaded nothing.
     if (event == WEBKIT_LOAD_FINISHED && !widgets->loadFailed)
         widgets->host.pageLoaded();
@@ -219,6 +224,11 @@ void GtkMainWindow::loadFile(const std::string& file)
     widgets_->page = takeString(g_filename_to_uri(file.c_str(), nullptr, nullptr));
     if (!widgets_->page.empty())
         webkit_web_view_load_uri(widgets_->view, widgets_->page.c_str());
+}
+
+void GtkMainWindow::holdInput()
+{
+    gtk_widget_set_sensitive(GTK_WIDGET(widgets_->view), FALSE);
 }
 
 void GtkMainWindow::restartPage()

@@ -24,6 +24,7 @@ public:
     void loadFile(const std::string& file) override;
     void present() override;
     void onMinimised(std::function<void()> listener) override;
+    void holdInput() override;
     void restartPage() override;
 
     struct Widgets;
