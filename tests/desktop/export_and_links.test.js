@@ -9,8 +9,6 @@ const path = require('node:path');
 const { App, pageWithScript, report, sleep, waitFor, xdotool } = require('./harness');
 
 const pages = path.join(__dirname, 'pages');
-const selfTestTitle = 'Quendle Redidu \u2014 self-test';
-
 // The keys page, where Compose (Control+Return) posts the test's request and
 // the shell's save results are reported.
 function pageThatPosts(message, extraFiles = {}) {
@@ -29,9 +27,10 @@ function pageThatPosts(message, extraFiles = {}) {
 
 async function startOn(t, webRoot, env) {
   t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot, env }).start();
+  const app = new App({ webRoot, env }).start();
   t.after(() => app.stop());
-  const main = await app.window(selfTestTitle);
+  await app.acceptNotice();
+  const main = await app.window('Quendle Redidu');
   await report('ready');
   return { app, main };
 }
@@ -130,8 +129,9 @@ test('links: the bundled page\'s Help opens its help page through the bundled co
     });
   `);
   t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot, env: { XDG_DATA_DIRS: `${handlers}:/usr/share` } }).start();
+  const app = new App({ webRoot, env: { XDG_DATA_DIRS: `${handlers}:/usr/share` } }).start();
   t.after(() => app.stop());
+  await app.acceptNotice();
   await waitFor('the help page', () => fs.existsSync(opened), 20000);
   await sleep(300);
   assert.equal(fs.readFileSync(opened, 'utf8'), 'https://quendle.app/help\n');

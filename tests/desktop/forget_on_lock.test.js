@@ -46,9 +46,10 @@ test('a lock leaves no copy of the quote in the web process', async (t) => {
   await watchFocus();
   // One quote comes through the shell (the inbox), one is typed into the page.
   const handed = `osprey${crypto.randomBytes(6).toString('hex')} cannot face the mornings`;
-  const app = new App({ args: ['--self-test'], webRoot: web, inbox: JSON.stringify({ quote: handed }) }).start();
+  const app = new App({ webRoot: web, inbox: JSON.stringify({ quote: handed }) }).start();
   t.after(() => app.stop());
-  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+  await app.acceptNotice();
+  await app.focus(await app.window('Quendle Redidu'));
 
   await focusOn('password text', 'Passphrase (at least');
   type(passphrase);

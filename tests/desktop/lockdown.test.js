@@ -13,8 +13,6 @@ const os = require('node:os');
 const path = require('node:path');
 const { App, report, setClipboard, sleep, waitFor, xdotool } = require('./harness');
 
-const selfTestTitle = 'Quendle Redidu \u2014 self-test';
-
 // What the test was doing when a request came, for the failure message.
 let phase = 'page';
 function listen(connections) {
@@ -65,10 +63,11 @@ test('the web view opens, saves, inspects, grants and navigates nothing beyond i
   }));
   t.after(() => fs.rmSync(base, { recursive: true, force: true }));
 
-  const app = new App({ args: ['--self-test'], webRoot: web });
+  const app = new App({ webRoot: web });
   fs.mkdirSync(path.join(app.home, 'Downloads'));
   app.env = { HOME: app.home };
   app.start();
+  await app.acceptNotice();
   t.after(() => app.stop());
 
   const seen = JSON.parse(await report('lockdown:', 60000));
@@ -81,7 +80,7 @@ test('the web view opens, saves, inspects, grants and navigates nothing beyond i
   const saved = filesUnder(app.home).filter((name) => /lockdown-|notes\.bin|download\.bin/.test(name));
   assert.deepEqual(saved, [], 'nothing downloaded');
 
-  const main = await app.window(selfTestTitle);
+  const main = await app.window('Quendle Redidu');
   await app.focus(main);
   // The link's menu would offer to open, download and copy it: nothing of
   // that is left, so there is no menu at all.

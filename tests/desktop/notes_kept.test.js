@@ -113,9 +113,10 @@ function screenshot(app, window, name) {
 test('compose, edit, compose again, undo, save two notes and find both intact; the layout holds at half a screen', async (t) => {
   const root = pageWithScript(web, driver);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot: root }).start();
+  const app = new App({ webRoot: root }).start();
   t.after(() => app.stop());
-  const window = await app.window('Quendle Redidu \u2014 self-test');
+  await app.acceptNotice();
+  const window = await app.window('Quendle Redidu');
   await app.focus(window);
 
   await report('stage:compose-first', 30000);
@@ -186,9 +187,10 @@ const watcher = `'use strict';
 test('Control+L pressed while an unlock derives its key ends locked', async (t) => {
   const root = pageWithScript(web, watcher);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot: root }).start();
+  const app = new App({ webRoot: root }).start();
   t.after(() => app.stop());
-  const window = await app.window('Quendle Redidu \u2014 self-test');
+  await app.acceptNotice();
+  const window = await app.window('Quendle Redidu');
   await app.focus(window);
   // The first Control+L locks the page; then the clinician unlocks and,
   // a moment after pressing Return, locks again.

@@ -7,9 +7,10 @@ const assert = require('node:assert/strict');
 const { App, report, setClipboard, sleep, clipboard, xdotool } = require('./harness');
 
 test('Control+N asks for a quote; DAP hands it to the page trimmed, Cancel and short quotes do nothing', async (t) => {
-  const app = new App({ args: ['--self-test'], page: 'keys' }).start();
+  const app = new App({ page: 'keys' }).start();
   t.after(() => app.stop());
-  const main = await app.window('Quendle Redidu \u2014 self-test');
+  await app.acceptNotice();
+  const main = await app.window('Quendle Redidu');
   await report('ready');
 
   const quickNote = async (keys) => {

@@ -92,8 +92,9 @@ function setAssistiveTechnologies(on) {
 async function startApp(t, message) {
   const root = sendingPage(message);
   t.after(() => fs.rmSync(root, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot: root }).start();
+  const app = new App({ webRoot: root }).start();
   t.after(() => app.stop());
+  await app.acceptNotice();
   await report('ready', 20000);
   return app;
 }

@@ -30,9 +30,10 @@ test('Control+L locks the page and clears our text from the clipboard and the pr
   const webRoot = pageWithScript(path.join(pages, 'keys'),
     "window.QuendleApp.lock = (reason) => setTimeout(() => window.reportToTest('lock:' + reason), 2000);\n");
   t.after(() => fs.rmSync(webRoot, { recursive: true, force: true }));
-  const app = new App({ args: ['--self-test'], webRoot }).start();
+  const app = new App({ webRoot }).start();
   t.after(() => app.stop());
-  const main = await app.window('Quendle Redidu \u2014 self-test');
+  await app.acceptNotice();
+  const main = await app.window('Quendle Redidu');
   await report('ready');
   await app.focus(main);
 

@@ -153,9 +153,10 @@ test('a second launch hands over to the running application and exits cleanly', 
 });
 
 test('About is one window, brought back rather than opened again', async (t) => {
-  const app = new App({ args: ['--self-test'], page: 'keys' }).start();
+  const app = new App({ page: 'keys' }).start();
   t.after(() => app.stop());
-  const main = await app.window(selfTestTitle);
+  await app.acceptNotice();
+  const main = await app.window(title);
   await report('ready');
   const about = async () => {
     await app.focus(main);
