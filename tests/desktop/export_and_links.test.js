@@ -63,10 +63,12 @@ test('export: the save panel writes the exact text, private to its owner, also o
   fs.writeFileSync(existing, 'an older export', { mode: 0o644 });
   fs.chmodSync(existing, 0o644);
 
+  // The save panel carries the application's name, like the main window.
+  const savePanel = () => waitFor('the save panel', () => app.windows().find((w) => w.name === 'Quendle Redidu' && w.id !== main.id));
   const exportTo = async (file, confirm) => {
     await app.focus(main);
     xdotool('key', '--clearmodifiers', 'ctrl+Return');
-    const panel = await app.alert();
+    const panel = await savePanel();
     await app.focus(panel);
     xdotool('key', '--clearmodifiers', 'ctrl+a');
     xdotool('type', '--delay', '10', file);
@@ -98,7 +100,7 @@ test('export: the save panel writes the exact text, private to its owner, also o
 
   await app.focus(main);
   xdotool('key', '--clearmodifiers', 'ctrl+Return');
-  await app.focus(await app.alert());
+  await app.focus(await savePanel());
   xdotool('key', 'Escape');
   await report('save:false:true:', 10000);
 });

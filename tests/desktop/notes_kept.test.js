@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { App, pageWithScript, report, sleep, xdotool } = require('./harness');
+const { App, freshPage, pageWithScript, report, sleep, webProcessesOf, xdotool } = require('./harness');
 
 const web = path.join(__dirname, '..', '..', 'web');
 // Under Xvfb, WebKit's compositing path does not always repaint the X window,
@@ -157,14 +157,19 @@ const watcher = `'use strict';
   const until = async (probe) => { while (!probe()) await new Promise((r) => setTimeout(r, 10)); };
   window.addEventListener('load', async () => {
     await until(() => window.QUENDLE_NATIVE === true);
-    $('setup-pass').value = 'lantern orchard 42';
-    $('setup-pass2').value = 'lantern orchard 42';
-    $('setup-submit').click();
-    await until(() => !$('gate-recovery').hidden);
-    $('recovery-done').click();
-    $('quote').value = 'Sealed before the test.';
-    say('stage:ready');
-    await until(() => !$('gate-lock').hidden);
+    await until(() => !$('gate-setup').hidden || !$('gate-lock').hidden);
+    if ($('gate-lock').hidden) {
+      $('setup-pass').value = 'lantern orchard 42';
+      $('setup-pass2').value = 'lantern orchard 42';
+      $('setup-submit').click();
+      await until(() => !$('gate-recovery').hidden);
+      $('recovery-done').click();
+      $('quote').value = 'Sealed before the test.';
+      // The lock seals the draft, and the shell then replaces this page with
+      // a fresh one, which comes back locked and carries on below.
+      say('stage:ready');
+      return;
+    }
     let unlockedAt = 0;
     let startedAt = 0;
     $('unlock-form').addEventListener('submit', () => { startedAt = performance.now(); });
@@ -195,8 +200,11 @@ test('Control+L pressed while an unlock derives its key ends locked', async (t) 
   // The first Control+L locks the page; then the clinician unlocks and,
   // a moment after pressing Return, locks again.
   await report('stage:ready', 30000);
+  const before = webProcessesOf(app.child.pid)[0];
   xdotool('key', '--clearmodifiers', 'ctrl+l');
-  await report('stage:locked');
+  await freshPage(app, before);
+  await report('stage:locked', 30000);
+  await app.focus(window);
   xdotool('type', '--delay', '5', 'lantern orchard 42');
   await sleep(300);
   xdotool('key', 'Return');

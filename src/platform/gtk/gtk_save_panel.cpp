@@ -56,9 +56,9 @@ void GtkDialogs::showSavePanel(const SavePanel& panel, std::function<void(std::o
     gtk_file_chooser_set_extra_widget(chooser, message);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    // No title of its own, as the alerts have none; GTK would show the
+    // The application's name, as the alerts carry it; GTK would show the
     // program's file name instead.
-    gtk_window_set_title(GTK_WINDOW(dialog), "");
+    gtk_window_set_title(GTK_WINDOW(dialog), g_get_application_name());
     g_signal_connect_data(dialog, "response", G_CALLBACK(responded), new Done(std::move(done)), freeDone,
                           GConnectFlags{});
     gtk_widget_show(dialog);

@@ -43,7 +43,7 @@ TextEntryAnswer GtkDialogs::runTextEntryAlert(const TextEntryAlert& alert)
     for (std::size_t i = 0; i < alert.buttons.size(); ++i)
         gtk_dialog_add_button(GTK_DIALOG(dialog), alert.buttons[i].c_str(), static_cast<gint>(i));
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
-    gtk_window_set_title(GTK_WINDOW(dialog), "");
+    gtk_window_set_title(GTK_WINDOW(dialog), g_get_application_name());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
 
     GtkTextBuffer* buffer = nullptr;
