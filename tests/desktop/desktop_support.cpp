@@ -73,9 +73,11 @@ std::string xdotool(const std::vector<std::string>& arguments)
     return run(argv);
 }
 
+// Without --sync: that waits for the pointer to move, forever when it is
+// there already. The click still comes after the move.
 void click(Point point)
 {
-    xdotool({"mousemove", "--sync", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+    xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
 }
 
 unsigned long activeWindow()

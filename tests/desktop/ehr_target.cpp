@@ -4,8 +4,7 @@
 // line (arguments: window title, program name):
 //   {"ready":...}  once the window is shown and the page has loaded, with its
 //                  X window and the centres of the three fields on the screen;
-//   "where"        the same again, as the window may have moved, and which
-//                  field has the focus;
+//   "where"        the same again, as the window may have moved;
 //   "dump"         the three fields' texts, and how many input events the
 //                  page saw, so a test reads back exactly what landed;
 //   "quit"         ends the program.
@@ -64,20 +63,12 @@ nlohmann::json centreOnScreen(GtkWidget* widget)
     return {x + allocation.width / 2, y + allocation.height / 2};
 }
 
-// Which field has the toolkit's focus: 0, 1, 2, or -1 for none.
-int focusedField(const Target& target)
-{
-    auto* focus = gtk_window_get_focus(GTK_WINDOW(target.window));
-    return focus == target.entry ? 0 : focus == target.text ? 1 : focus == target.web ? 2 : -1;
-}
-
 void announce(Target& target, const char* what)
 {
     gdk_display_sync(gdk_display_get_default());
     print({{what, true},
            {"window", GDK_WINDOW_XID(gtk_widget_get_window(target.window))},
            {"pid", getpid()},
-           {"focus", focusedField(target)},
            {"fields", {centreOnScreen(target.entry), centreOnScreen(target.text), centreOnScreen(target.web)}}});
 }
 

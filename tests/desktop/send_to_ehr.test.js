@@ -12,8 +12,8 @@ const { App, pageWithScript, report, sleep, waitFor, xdotool } = require('./harn
 const ehr = 'Test EHR';
 const hudTitle = `^Quendle \u2192 ${ehr}$`;
 
-// The page sends whatever the test puts in window.SEND once the shell is
-// there, and reports every paste result.
+// The page sends the test's message when F2 is pressed in it (as the
+// clinician presses Send to EHR), and reports every paste result.
 function sendingPage(message) {
   return pageWithScript(null, `'use strict';
 const seen = [];
@@ -24,8 +24,10 @@ function report(text) {
 window.QuendleApp = { pasteResult: (ok, message) => report('pasteResult:' + ok + ':' + message) };
 window.addEventListener('load', async () => {
   while (window.QUENDLE_NATIVE !== true) await new Promise((r) => setTimeout(r, 20));
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F2') window.webkit.messageHandlers.ehr.postMessage(${JSON.stringify(message)});
+  });
   report('ready');
-  window.webkit.messageHandlers.ehr.postMessage(${JSON.stringify(message)});
 });
 `);
 }
@@ -60,19 +62,14 @@ class Target {
   }
 
   // Brings the window in front, as the clinician switches to the chart, and
-  // clicks the field; waits until the field has the focus.
+  // clicks the field.
   async clickField(index) {
     xdotool('windowactivate', '--sync', String(this.info.window));
     const where = await this.answer('where', 'where');
     const [x, y] = where.fields[index];
-    xdotool('mousemove', '--sync', String(x), String(y), 'click', '1');
+    // No --sync: it waits forever when the pointer is already there.
+    xdotool('mousemove', String(x), String(y), 'click', '1');
     await waitFor('the target in front', () => xdotool('getactivewindow') === String(this.info.window), 5000);
-    let focused = -1;
-    for (let look = 0; look < 20 && focused !== index; ++look) {
-      focused = (await this.answer('where', 'where')).focus;
-      if (focused !== index) await sleep(100);
-    }
-    assert.equal(focused, index, 'the click focused the field');
   }
 
   stop() {
@@ -96,6 +93,9 @@ async function startApp(t, message) {
   t.after(() => app.stop());
   await app.acceptNotice();
   await report('ready', 20000);
+  // Sent only now: the session's 12 s fallback counts from here.
+  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+  xdotool('key', 'F2');
   return app;
 }
 

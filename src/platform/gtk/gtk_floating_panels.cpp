@@ -155,10 +155,13 @@ public:
     GtkFloatingPanel(const GtkFloatingPanel&) = delete;
     GtkFloatingPanel& operator=(const GtkFloatingPanel&) = delete;
 
+    // The session sets the text on every check, five times a second; only a
+    // change is laid out again.
     void setText(std::string_view text) override
     {
         const std::string value(text);
-        gtk_label_set_text(GTK_LABEL(label_), value.c_str());
+        if (value != gtk_label_get_text(GTK_LABEL(label_)))
+            gtk_label_set_text(GTK_LABEL(label_), value.c_str());
     }
 
 private:
