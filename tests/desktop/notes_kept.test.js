@@ -175,6 +175,7 @@ const watcher = `'use strict';
     $('unlock-form').addEventListener('submit', () => { startedAt = performance.now(); });
     new MutationObserver(() => { if (!$('workspace').hidden && !unlockedAt) unlockedAt = performance.now(); })
       .observe($('workspace'), { attributes: true });
+    $('unlock-secret').focus();
     say('stage:locked');
     await until(() => startedAt > 0);
     await new Promise((r) => setTimeout(r, 4000));
@@ -208,7 +209,10 @@ test('Control+L pressed while an unlock derives its key ends locked', async (t) 
   xdotool('type', '--delay', '5', 'lantern orchard 42');
   await sleep(300);
   xdotool('key', 'Return');
-  await sleep(150);
+  // The typing has reached the page by now, so the Return is handled before
+  // the lock; the key takes a few hundred milliseconds to derive, and the
+  // lock must come while it does.
+  await sleep(50);
   xdotool('key', '--clearmodifiers', 'ctrl+l');
   const result = JSON.parse(await report('result:', 30000));
   assert.ok(result.unlockMs > 150, `the key took ${result.unlockMs} ms, too quick for the lock to come during it`);

@@ -94,7 +94,7 @@ async function startApp(t, message) {
   await app.acceptNotice();
   await report('ready', 20000);
   // Sent only now: the session's 12 s fallback counts from here.
-  await app.focus(await app.window('Quendle Redidu \u2014 self-test'));
+  await app.focus(await app.window('Quendle Redidu'));
   xdotool('key', 'F2');
   return app;
 }
@@ -196,7 +196,7 @@ test('with assistive technologies off, Send to EHR shows the alert, no HUD and n
   assert.equal(hud(), '');
   await app.focus(alert);
   xdotool('key', 'Escape');
-  await waitFor('the alert to close', () => !app.windows().some((w) => w.name === ''), 5000);
+  await waitFor('the alert to close', () => app.alerts().length === 0, 5000);
   await sleep(500);
   assert.equal(hud(), '');
   assert.doesNotMatch(await report('ready'), /pasteResult/);
