@@ -155,6 +155,13 @@ const watcher = `'use strict';
   const $ = (id) => document.getElementById(id);
   const say = (line) => window.webkit.messageHandlers.ehr.postMessage({ action: 'copy', text: line });
   const until = async (probe) => { while (!probe()) await new Promise((r) => setTimeout(r, 10)); };
+  // A passphrase key takes a second here, as on a slow office machine, so
+  // the test's lock surely comes while one is being derived.
+  const derive = SubtleCrypto.prototype.deriveKey;
+  SubtleCrypto.prototype.deriveKey = function (algorithm, ...rest) {
+    const call = () => derive.call(this, algorithm, ...rest);
+    return algorithm && algorithm.name === 'PBKDF2' ? new Promise((r) => setTimeout(r, 1000)).then(call) : call();
+  };
   window.addEventListener('load', async () => {
     await until(() => window.QUENDLE_NATIVE === true);
     await until(() => !$('gate-setup').hidden || !$('gate-lock').hidden);
@@ -210,9 +217,8 @@ test('Control+L pressed while an unlock derives its key ends locked', async (t) 
   await sleep(300);
   xdotool('key', 'Return');
   // The typing has reached the page by now, so the Return is handled before
-  // the lock; the key takes a few hundred milliseconds to derive, and the
-  // lock must come while it does.
-  await sleep(50);
+  // the lock, which must come while the key is being derived.
+  await sleep(150);
   xdotool('key', '--clearmodifiers', 'ctrl+l');
   const result = JSON.parse(await report('result:', 30000));
   assert.ok(result.unlockMs > 150, `the key took ${result.unlockMs} ms, too quick for the lock to come during it`);
