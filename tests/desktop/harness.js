@@ -146,7 +146,9 @@ class App {
       this.child.kill('SIGTERM');
       await this.exited;
     }
-    fs.rmSync(this.home, { recursive: true, force: true });
+    // The engine's helper processes may still be writing their storage for
+    // a moment after the application has gone.
+    fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 
