@@ -150,9 +150,10 @@ bool AppDelegate::allowNavigation(std::string_view url)
 
 void AppDelegate::pageSealed()
 {
-    if (!window_ || pageRestarting_)
+    // Once per page, however often it says so.
+    if (!window_ || !pageReady_)
         return;
-    pageRestarting_ = true;
+    pageReady_ = false;
     window_->holdInput();
     // The page's last write to its store travels to the storage process on
     // its own channel; a moment's grace lets it land before the page's
@@ -167,7 +168,6 @@ void AppDelegate::pageLoading()
 
 void AppDelegate::pageLoaded()
 {
-    pageRestarting_ = false;
     pageReady_ = true;
     evaluate(pagecall::nativeFlag());
     deliverPendingQuote();
@@ -210,10 +210,9 @@ void AppDelegate::takeQuote(QuoteRequest request)
 
 void AppDelegate::deliverPendingQuote()
 {
-    // A page that is still loading would drop the call, and the quote with
-    // it; it waits for the page-loaded step instead, and so does a quote that
-    // arrives while a sealed page is being restarted.
-    if (!pendingQuote || pendingQuote->empty() || !window_ || !pageReady_ || pageRestarting_)
+    // A page that is still loading, or about to be replaced, would drop the
+    // call and the quote with it; the quote waits for the page-loaded step.
+    if (!pendingQuote || pendingQuote->empty() || !window_ || !pageReady_)
         return;
     auto quote = std::move(*pendingQuote);
     pendingQuote.reset();

@@ -112,12 +112,10 @@ private:
     // The folder of the page shown; empty until a page is found.
     std::filesystem::path webFolder_;
     bool launched_ = false;
-    // From the page's word that its draft is sealed until the fresh page
-    // has loaded: quotes wait for the fresh page.
-    bool pageRestarting_ = false;
     std::unique_ptr<Scheduled> restart_;
-    // True from the end of a page load to the start of the next: only then
-    // are the page's scripts there to take a quote.
+    // True from the end of a page load until the next load starts or the
+    // page's word that its draft is sealed (its process is about to be
+    // replaced): only then are the page's scripts there to take a quote.
     bool pageReady_ = false;
     bool lockObserversInstalled_ = false;
     // Worked out on the first link the page asks to open, then kept.

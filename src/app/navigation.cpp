@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "app/percent_decoding.h"
+
 namespace quendle {
 
 namespace fs = std::filesystem;
@@ -18,35 +20,12 @@ bool isSchemeChar(char c)
     return isAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-int hexValue(char c)
+// A path whose escapes are broken, or that decodes to a NUL byte, names no
+// file.
+std::optional<std::string> decodedPath(std::string_view text)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text)
-{
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            decoded += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        decoded += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    if (decoded.find('\0') != std::string::npos)
+    auto decoded = percentDecoded(text);
+    if (!decoded || decoded->find('\0') != std::string::npos)
         return std::nullopt;
     return decoded;
 }
@@ -81,7 +60,7 @@ std::optional<fs::path> fileURLPath(std::string_view url)
             return std::nullopt;
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
     }
-    const auto path = percentDecoded(rest);
+    const auto path = decodedPath(rest);
     if (!path || path->empty() || path->front() != '/')
         return std::nullopt;
     return fs::path(*path);

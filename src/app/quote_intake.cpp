@@ -1,5 +1,7 @@
 #include "app/quote_intake.h"
 
+#include "app/percent_decoding.h"
+
 #include <vector>
 
 #include "text/unicode.h"
@@ -15,42 +17,9 @@ struct QueryItem {
     std::optional<std::string> value;
 };
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Nothing when an escape is broken; the bytes as decoded otherwise.
-std::optional<std::string> percentDecode(std::string_view text)
-{
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            bytes += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return bytes;
-}
-
 std::optional<std::string> decodedText(std::string_view text)
 {
-    auto bytes = percentDecode(text);
+    auto bytes = percentDecoded(text);
     if (!bytes || !text::isValidUtf8(*bytes))
         return std::nullopt;
     return bytes;
@@ -66,7 +35,7 @@ std::optional<std::vector<QueryItem>> queryItems(std::string_view url)
     if (mark == std::string_view::npos)
         return std::vector<QueryItem>{};
     auto query = beforeFragment.substr(mark + 1);
-    if (!percentDecode(query))
+    if (!percentDecoded(query))
         return std::nullopt;
     std::vector<QueryItem> items;
     if (query.empty())

@@ -25,9 +25,11 @@ public:
     // `deepestNesting`.
     static std::optional<BridgeMessage> parse(std::string_view jsonText);
 
-    BridgeMessage(const BridgeMessage&) = default;
+    // Moved, never copied: a copy would walk the whole tree and leave one
+    // more copy of the page's texts to wipe.
+    BridgeMessage(const BridgeMessage&) = delete;
     BridgeMessage(BridgeMessage&&) noexcept = default;
-    BridgeMessage& operator=(const BridgeMessage&) = default;
+    BridgeMessage& operator=(const BridgeMessage&) = delete;
     BridgeMessage& operator=(BridgeMessage&&) noexcept = default;
     // The texts the page posted are wiped from memory with the message.
     ~BridgeMessage();

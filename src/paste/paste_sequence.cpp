@@ -91,12 +91,16 @@ void EHRPaster::finishRun(std::size_t index, const RunPtr& run, int looksLeft)
 {
     if (run->ended)
         return;
-    if (run->guarded && looksLeft > 0 && fieldHolds(run->lastText) == false) {
+    if (looksLeft == 0) {
+        // The last look decides.
+        if (landed(index, run))
+            run->complete();
+        return;
+    }
+    if (run->guarded && fieldHolds(run->lastText) == false) {
         after(settleInterval, [this, index, run, looksLeft] { finishRun(index, run, looksLeft - 1); });
         return;
     }
-    if (!landed(index, run))
-        return;
     run->complete();
 }
 

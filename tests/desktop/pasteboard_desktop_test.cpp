@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include "clipboard/clipboard_guard.h"
+#include "desktop_support.h"
 #include "clipboard/clipboard_self_test.h"
 #include "platform/gtk/clipboard_keeper.h"
 #include "platform/gtk/glib_main_queue.h"
@@ -32,22 +33,7 @@ struct GBytesUnref {
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 constexpr std::string_view restoreAndExitSwitch = "--restore-and-exit";
-constexpr double patience = 10;
-
-// Runs the main loop until `done` holds or `seconds` pass; true when it held.
-bool spinUntil(const std::function<bool()>& done, double seconds = patience)
-{
-    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
-    // Wakes the loop now and then, so that the deadline is seen without events.
-    const guint ticker = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    bool held = done();
-    while (!held && g_get_monotonic_time() < end) {
-        g_main_context_iteration(nullptr, TRUE);
-        held = done();
-    }
-    g_source_remove(ticker);
-    return held;
-}
+using desktop::spinUntil;
 
 // Lets every event that the X server has made so far for our own requests
 // arrive and be handled.
